@@ -30,8 +30,8 @@ MaskRegion buildMaskRegion(const QImage& mask) {
     out.height = rgb.height();
     // RGB32 rows are 4-byte pixels with no padding.
     const auto* bits = reinterpret_cast<const std::uint32_t*>(rgb.constBits());
-    const std::span<const std::uint32_t> pixels(
-        bits, static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    const std::span<const std::uint32_t> pixels(bits, static_cast<std::size_t>(out.width) *
+                                                          static_cast<std::size_t>(out.height));
     const std::vector<MaskRun> runs = keptMaskRuns(pixels, out.width, out.height);
     std::vector<QRect> rects;
     rects.reserve(runs.size());
@@ -50,8 +50,7 @@ void copyControlRect(QPainter& target, const QImage& source, const SkinRect& rec
     target.drawImage(r.topLeft(), source, r);
 }
 
-void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect,
-                         int width) {
+void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect, int width) {
     SkinRect cut = rect;
     cut.width = width;
     copyControlRect(target, source, cut);

@@ -32,8 +32,7 @@ MaskRegion buildMaskRegion(const QImage& mask);
 // nothing).
 void copyControlRect(QPainter& target, const QImage& source, const SkinRect& rect);
 // Same, cut to `width` pixels from the left of the rectangle.
-void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect,
-                         int width);
+void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect, int width);
 
 // Draws `text` centred in `rect` by the truncating rule; empty text draws nothing. The
 // offsets let a caller move the text from the centre (captions moved right or down).
@@ -44,6 +43,8 @@ void drawCentredText(QPainter& painter, const SkinRect& rect, const QString& tex
 // blending of the drawing surface expects.
 QImage premultiplyKnob(const QImage& knob);
 
-inline QRect toQRect(const SkinRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+inline QRect toQRect(const SkinRect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
 
 } // namespace vel

@@ -35,14 +35,15 @@ LightingPreviewStep LightingPreview::advance(std::int32_t dpiLevel,
         m_on.store(false);
         m_colour.store((m_colour.load() + 1) % kLevelCount);
     }
-    step.wait = appliedLightingMode == kLightingFastBlink ? kPreviewFastPeriod
-                                                          : kPreviewSlowPeriod;
+    step.wait = appliedLightingMode == kLightingFastBlink ? kPreviewFastPeriod : kPreviewSlowPeriod;
     return step;
 }
 
 LightingPreviewWorker::LightingPreviewWorker(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
-LightingPreviewWorker::~LightingPreviewWorker() { stop(); }
+LightingPreviewWorker::~LightingPreviewWorker() {
+    stop();
+}
 
 void LightingPreviewWorker::startIfIdle() {
     if (m_started.load()) {

@@ -26,7 +26,6 @@ struct SkinEntryFields {
 SkinEntryFields splitSkinValue(std::u16string_view value);
 
 // Reads key `entry` (decimal) of `section`. The caller has checked that the file exists.
-SkinEntryFields readSkinEntry(const IniFile& file, std::u16string_view section,
-                              std::int32_t entry);
+SkinEntryFields readSkinEntry(const IniFile& file, std::u16string_view section, std::int32_t entry);
 
 } // namespace vel

@@ -60,8 +60,8 @@ std::optional<SkinLayout> loadButtonPos(const IniFile& ini, std::size_t count,
 
 } // namespace
 
-std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder,
-                                   std::int32_t language, SkinFile file) {
+std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder, std::int32_t language,
+                                   SkinFile file) {
     const bool english = language != 0;
     const char* base = "skin_main";
     switch (file) {

@@ -20,8 +20,8 @@ inline constexpr std::size_t kMacroEntryCount = 13;
 inline constexpr std::size_t kWarningEntryCount = 3;
 inline constexpr std::size_t kKeyCaptureEntryCount = 4;
 
-std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder,
-                                   std::int32_t language, SkinFile file);
+std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder, std::int32_t language,
+                                   SkinFile file);
 
 // Called once per entry with more than six commas; the window shows its message then.
 using SkinMalformedHandler = std::function<void()>;

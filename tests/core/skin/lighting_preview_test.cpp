@@ -88,8 +88,8 @@ TEST(LightingPreviewWorker, RunsWithAFakeClockUntilThePageIsLeft) {
     }
     worker.stop();
     std::lock_guard l(m);
-    EXPECT_EQ(sleeps, (std::vector<milliseconds>{milliseconds(800), milliseconds(800),
-                                                 milliseconds(800)}));
+    EXPECT_EQ(sleeps,
+              (std::vector<milliseconds>{milliseconds(800), milliseconds(800), milliseconds(800)}));
     EXPECT_EQ(repaints, 3);
     EXPECT_FALSE(worker.running());
 }

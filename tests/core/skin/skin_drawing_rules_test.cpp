@@ -7,8 +7,8 @@ namespace {
 
 TEST(DrawingRules, CentredTextTruncatesTowardZero) {
     EXPECT_EQ(centredTextOrigin(10, 100, 50), 35);
-    EXPECT_EQ(centredTextOrigin(10, 100, 51), 34);  // 49 / 2 = 24
-    EXPECT_EQ(centredTextOrigin(10, 100, 103), 9);  // -3 / 2 = -1, not -2
+    EXPECT_EQ(centredTextOrigin(10, 100, 51), 34);   // 49 / 2 = 24
+    EXPECT_EQ(centredTextOrigin(10, 100, 103), 9);   // -3 / 2 = -1, not -2
     EXPECT_EQ(centredTextOrigin(10, 100, 140), -10); // wider text starts left of the rect
 }
 

@@ -16,7 +16,8 @@ struct SplitCase {
 
 TEST(SkinEntry, SplitsValuesIntoSevenFields) {
     const SplitCase cases[] = {
-        {u"Name,20,30,100,40,Caption,", {u"Name", u"20", u"30", u"100", u"40", u"Caption", u""},
+        {u"Name,20,30,100,40,Caption,",
+         {u"Name", u"20", u"30", u"100", u"40", u"Caption", u""},
          false},
         {u"Name,20,30,100,40,Caption,extra,more",
          {u"Name", u"20", u"30", u"100", u"40", u"Caption", u"extra,more"},

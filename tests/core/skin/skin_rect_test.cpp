@@ -13,9 +13,9 @@ TEST(HitTest, RectanglesExcludeRightAndBottomEdgesAndLowerIndexWins) {
         std::int32_t x, y, expected;
     };
     const Case cases[] = {
-        {10, 10, 0}, {29, 19, 0}, {30, 12, 255}, {12, 20, 255}, // edges
-        {25, 17, 0},                                             // overlap: lower index
-        {35, 17, 1}, {39, 24, 1}, {40, 24, 255}, {0, 0, 255},    // empty rect hits nothing
+        {10, 10, 0},   {29, 19, 0}, {30, 12, 255}, {12, 20, 255}, // edges
+        {25, 17, 0},                                              // overlap: lower index
+        {35, 17, 1},   {39, 24, 1}, {40, 24, 255}, {0, 0, 255},   // empty rect hits nothing
         {-1, -1, 255},
     };
     for (const auto& c : cases) {
@@ -31,7 +31,7 @@ TEST(HitTest, RowsAreOneBasedAndBelowTheLastRowIsNoHit) {
     struct Case {
         std::int32_t x, y, expected;
     };
-    const Case cases[] = {{0, 0, 1},     {99, 19, 1},  {0, 20, 2},   {50, 199, 10},
+    const Case cases[] = {{0, 0, 1},      {99, 19, 1},   {0, 20, 2},   {50, 199, 10},
                           {50, 200, 255}, {100, 5, 255}, {-1, 5, 255}, {5, -1, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
