@@ -231,7 +231,7 @@ void SkinStyle::valueBox(const QRectF& r, Look look) {
     const QRectF inner = r.adjusted(1.5, 1.5, -1.5, -1.5);
     m_painter.setBrush(vertical(inner, kGroove, QColor(20, 24, 31)));
     const QColor edge =
-        look == Look::Normal ? kRim : (look == Look::Over ? QColor(110, 126, 150) : kAccent);
+        look == Look::Normal ? kRim : (look == Look::Over ? withAlpha(kAccent, 150) : kAccent);
     m_painter.setPen(QPen(edge, look == Look::Down ? 1.6 : 1));
     m_painter.drawRoundedRect(inner, 4, 4);
     if (look == Look::Down) {
