@@ -11,10 +11,16 @@ TEST(ParseWtoi, FollowsTheCRule) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {u"", 0},           {u"abc", 0},          {u"3abc", 3},
-        {u"  42", 42},      {u"-7", -7},          {u"+8", 8},
-        {u"- 8", 0},        {u"2147483647", 2147483647},
-        {u"99999999999", 2147483647},             {u"-99999999999", -2147483647 - 1},
+        {u"", 0},
+        {u"abc", 0},
+        {u"3abc", 3},
+        {u"  42", 42},
+        {u"-7", -7},
+        {u"+8", 8},
+        {u"- 8", 0},
+        {u"2147483647", 2147483647},
+        {u"99999999999", 2147483647},
+        {u"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf16ToUtf8(c.text));
@@ -26,7 +32,9 @@ TEST(Utf8, RoundTripsAndReplacesBrokenSequences) {
     const std::u16string turkish = u"SÜRÜCÜDEN ÇIK 加载ini错误！ \U0001F600";
     EXPECT_EQ(utf8ToUtf16(utf16ToUtf8(turkish)), turkish);
     EXPECT_EQ(utf8ToUtf16("a\xC3"), u"a\uFFFD");
-    EXPECT_EQ(utf8ToUtf16("\xFF" "b"), u"\uFFFDb");
+    EXPECT_EQ(utf8ToUtf16("\xFF"
+                          "b"),
+              u"\uFFFDb");
     EXPECT_EQ(utf8ToUtf16("\xC0\x80"), u"\uFFFD\uFFFD");
 }
 
