@@ -5,7 +5,9 @@
 
 namespace vel {
 
-EngineClock::Clock::time_point SteadyEngineClock::now() { return Clock::now(); }
+EngineClock::Clock::time_point SteadyEngineClock::now() {
+    return Clock::now();
+}
 
 bool SteadyEngineClock::sleepUntil(Clock::time_point deadline, std::stop_token stop) {
     if (stop.stop_requested()) {

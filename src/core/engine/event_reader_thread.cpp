@@ -11,7 +11,9 @@ EventReaderThread::EventReaderThread(DeviceLink& link, EngineHost& host, Executo
                                      ExecutorWakeup& wakeup, EngineClock& clock)
     : m_link(link), m_host(host), m_signals(signals), m_wakeup(wakeup), m_clock(clock) {}
 
-EventReaderThread::~EventReaderThread() { stop(); }
+EventReaderThread::~EventReaderThread() {
+    stop();
+}
 
 void EventReaderThread::start(std::function<void()> prepareThread) {
     if (m_thread.joinable()) {
@@ -45,42 +47,40 @@ void EventReaderThread::run(std::stop_token stop) {
             std::min<std::size_t>(channel.caps.inputReportByteLength, m_buffer.size());
         const auto read = channel.handle->readInputReport(std::span(m_buffer.data(), length));
         if (read.ok() && read.value() > 0 && m_buffer[0] == kButtonReportId) {
-            evaluate(m_buffer);
+            evaluate(m_signals, m_buffer[1], m_buffer[2], m_host.macroStopMode(),
+                     m_host.playMacroMode(m_signals.currentButton.load()));
+            m_wakeup.notify();
         }
         m_clock.sleepFor(kReadPause, stop);
     }
 }
 
-void EventReaderThread::evaluate(const Buffer& report) {
-    const std::uint8_t b1 = report[1];
-    const std::uint8_t b2 = report[2];
-    const std::uint8_t mode = m_host.playMacroMode(m_signals.currentButton.load());
-    const bool whileHeld = (mode & kWhileHeldBit) != 0;
-    const bool stopOnAnyRelease = m_host.macroStopMode() != 0;
+void EventReaderThread::evaluate(ExecutorSignals& signals, std::uint8_t b1, std::uint8_t b2,
+                                 int macroStopMode, std::uint8_t playMode) {
+    const bool whileHeld = (playMode & kWhileHeldBit) != 0;
+    const bool stopOnAnyRelease = macroStopMode != 0;
 
     if (b1 > kButtonEventBase && b2 == kReleased) {
-        m_signals.pressToggle.store(0);
+        signals.pressToggle.store(0);
         if (whileHeld || stopOnAnyRelease) {
-            m_signals.stopRequest.store(1);
+            signals.stopRequest.store(1);
         }
     } else if (b1 > kButtonEventBase) {
-        m_signals.pressToggle.store(1);
-        if (m_signals.functionPending.load() == 0) {
-            m_signals.pressedCode.store(b1);
-            m_signals.pressedLevel.store(b2);
-            m_signals.functionPending.store(1);
+        signals.pressToggle.store(1);
+        if (signals.functionPending.load() == 0) {
+            signals.pressedCode.store(b1);
+            signals.pressedLevel.store(b2);
+            signals.functionPending.store(1);
         } else if (!stopOnAnyRelease) {
-            m_signals.stopRequest.store(1);
+            signals.stopRequest.store(1);
         }
     } else {
-        const int toggle = 1 - m_signals.pressToggle.load();
-        m_signals.pressToggle.store(toggle);
-        if (stopOnAnyRelease || whileHeld ||
-            (m_signals.functionPending.load() == 1 && toggle == 1)) {
-            m_signals.stopRequest.store(1);
+        const int toggle = 1 - signals.pressToggle.load();
+        signals.pressToggle.store(toggle);
+        if (stopOnAnyRelease || whileHeld || (signals.functionPending.load() == 1 && toggle == 1)) {
+            signals.stopRequest.store(1);
         }
     }
-    m_wakeup.notify();
 }
 
 } // namespace vel

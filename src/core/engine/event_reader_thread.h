@@ -47,8 +47,10 @@ public:
     void stop();
     bool running() const { return m_thread.joinable(); }
 
-    // Evaluates one input report with byte 0 == 6 against the signals (the rules of the reader).
-    void evaluate(const Buffer& report);
+    // The rules of the reader for one input report 6 with event code b1 and state b2, given the
+    // stop mode setting and the mode byte of the macro of the button last served.
+    static void evaluate(ExecutorSignals& signals, std::uint8_t b1, std::uint8_t b2,
+                         int macroStopMode, std::uint8_t playMode);
 
 private:
     void run(std::stop_token stop);

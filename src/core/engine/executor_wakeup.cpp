@@ -3,9 +3,7 @@
 namespace vel {
 
 void ExecutorWakeup::notify() {
-    {
-        std::lock_guard lock(m_mutex);
-    }
+    { std::lock_guard lock(m_mutex); }
     m_changed.notify_all();
 }
 

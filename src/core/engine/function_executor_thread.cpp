@@ -43,7 +43,9 @@ FunctionExecutorThread::FunctionExecutorThread(EngineHost& host, ExecutorSignals
     : m_host(host), m_signals(signals), m_wakeup(wakeup), m_clock(clock), m_ports(ports),
       m_player(ports.keys, ports.pointer, clock, signals.stopRequest) {}
 
-FunctionExecutorThread::~FunctionExecutorThread() { stop(); }
+FunctionExecutorThread::~FunctionExecutorThread() {
+    stop();
+}
 
 void FunctionExecutorThread::start(std::function<void()> prepareThread) {
     if (m_thread.joinable()) {
@@ -65,7 +67,9 @@ void FunctionExecutorThread::stop() {
     m_thread.join();
 }
 
-bool FunctionExecutorThread::idle() const { return m_signals.functionPending.load() == 0; }
+bool FunctionExecutorThread::idle() const {
+    return m_signals.functionPending.load() == 0;
+}
 
 void FunctionExecutorThread::run(std::stop_token stop) {
     while (!stop.stop_requested()) {
@@ -122,7 +126,8 @@ void FunctionExecutorThread::dispatch(const EngineHost::Button& button, std::sto
             m_player.play(m_builtin, 1, stop);
         }
     } else if (code >= kFirstMediaCode && code <= kLastMediaCode) {
-        m_ports.keys.sendConsumerUsage(kMediaUsages[static_cast<std::size_t>(code - kFirstMediaCode)]);
+        m_ports.keys.sendConsumerUsage(
+            kMediaUsages[static_cast<std::size_t>(code - kFirstMediaCode)]);
     } else if (code == kCalculatorCode) {
         m_ports.launcher.launch(HostProgram::Calculator);
     } else if (code == kTerminalCode) {

@@ -1,7 +1,5 @@
 #include "core/engine/macro_player.h"
 
-#include "core/macros/macro_record.h"
-
 #include <algorithm>
 
 namespace vel {
@@ -11,19 +9,18 @@ MacroPlayer::MacroPlayer(KeyOutput& keys, PointerInjector& pointer, EngineClock&
     : m_keys(keys), m_pointer(pointer), m_clock(clock), m_stopRequest(stopRequest) {}
 
 int MacroPlayer::repeatCountOf(const MacroRecord& record) {
-    const auto mode = static_cast<std::uint8_t>(record.mode());
-    if ((mode & static_cast<std::uint8_t>(MacroMode::WhileHeld)) != 0) {
+    if (record.playsWhileHeld()) {
         return kWhileHeldRepeats;
     }
-    if (mode == static_cast<std::uint8_t>(MacroMode::Once)) {
+    if (record.mode() == MacroMode::Once) {
         return 1;
     }
     return record.repeatCount();
 }
 
-void MacroPlayer::carryOut(std::uint8_t key, std::uint8_t action) {
+void MacroPlayer::carryOut(std::uint8_t key, StepAction action) {
     const int distance = key;
-    switch (static_cast<StepAction>(action)) {
+    switch (action) {
     case StepAction::MoveRight:
         m_pointer.moveRelative(distance, 0);
         break;
@@ -37,17 +34,17 @@ void MacroPlayer::carryOut(std::uint8_t key, std::uint8_t action) {
         m_pointer.moveRelative(0, -distance);
         break;
     default:
-        m_keys.sendKeyState(key, action);
+        m_keys.sendKeyState(key, static_cast<std::uint8_t>(action));
         break;
     }
 }
 
 void MacroPlayer::play(const MacroRecord& record, int repeatCount, std::stop_token stop) {
-    const int steps = record.stepCount();
+    const std::size_t steps = record.stepCount();
     bool running = !stop.stop_requested();
     for (int r = 0; r < repeatCount && running; ++r) {
         auto deadline = m_clock.now();
-        for (int s = 0; s < steps && running; ++s) {
+        for (std::size_t s = 0; s < steps && running; ++s) {
             if (m_stopRequest.load() == 1) {
                 break;
             }

@@ -3,17 +3,16 @@
 // deadlines of the engine clock, so send times do not stretch a macro.
 #pragma once
 
+#include "core/engine/engine_clock.h"
 #include "core/engine/key_output.h"
 #include "core/engine/pointer_injector.h"
-#include "core/engine/engine_clock.h"
+#include "core/macros/macro_record.h"
 
 #include <atomic>
 #include <chrono>
 #include <stop_token>
 
 namespace vel {
-
-class MacroRecord;
 
 class MacroPlayer {
 public:
@@ -35,7 +34,7 @@ public:
     void play(const MacroRecord& record, int repeatCount, std::stop_token stop);
 
 private:
-    void carryOut(std::uint8_t key, std::uint8_t action);
+    void carryOut(std::uint8_t key, StepAction action);
 
     KeyOutput& m_keys;
     PointerInjector& m_pointer;

@@ -40,7 +40,8 @@ bool setUp(int fd) {
 
 } // namespace
 
-std::unique_ptr<PointerInjectorUinput> PointerInjectorUinput::open(const std::filesystem::path& node) {
+std::unique_ptr<PointerInjectorUinput>
+PointerInjectorUinput::open(const std::filesystem::path& node) {
     const int fd = ::open(node.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;

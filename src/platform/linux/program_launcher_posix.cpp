@@ -38,7 +38,9 @@ ProgramLauncherPosix::ProgramLauncherPosix(std::string calculatorCommand,
     : m_calculator(commandOrDefault(calculatorCommand, kCalculators)),
       m_terminal(commandOrDefault(terminalCommand, kTerminals)) {}
 
-ProgramLauncherPosix::~ProgramLauncherPosix() { reapFinished(); }
+ProgramLauncherPosix::~ProgramLauncherPosix() {
+    reapFinished();
+}
 
 const std::vector<std::string>& ProgramLauncherPosix::command(HostProgram program) const {
     return program == HostProgram::Calculator ? m_calculator : m_terminal;
@@ -118,9 +120,9 @@ void ProgramLauncherPosix::launch(HostProgram program) {
     sigfillset(&defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSID |
-                                                             POSIX_SPAWN_SETSIGMASK |
-                                                             POSIX_SPAWN_SETSIGDEF));
+    posix_spawnattr_setflags(
+        &attributes,
+        static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
     pid_t child = 0;
     const int failed = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
