@@ -20,8 +20,8 @@ MacroRecord MacroRecord::make(std::u16string_view name, MacroMode mode, std::uin
 
 std::u16string MacroRecord::name() const {
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < kNameBytes; i += 2) {
-        const auto unit = static_cast<char16_t>(m_bytes[i] | (m_bytes[i + 1] << 8));
+    for (std::size_t u = 0; u < kMaxNameUnits; ++u) {
+        const auto unit = static_cast<char16_t>(m_bytes[2 * u] | (m_bytes[2 * u + 1] << 8));
         if (unit == u'\0') {
             break;
         }

@@ -33,7 +33,7 @@ public:
     static MacroRecord make(std::u16string_view name, MacroMode mode, std::uint16_t repeatCount,
                             std::span<const MacroStep> steps);
 
-    // The name up to its first NUL.
+    // The name up to its first NUL, at most 19 units.
     std::u16string name() const;
     // Clears bytes 0-39 and stores at most 19 units of name.
     void setName(std::u16string_view name);

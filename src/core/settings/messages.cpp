@@ -1,0 +1,54 @@
+#include "core/settings/messages.h"
+
+#include <array>
+
+namespace vel {
+
+namespace {
+
+struct Texts {
+    MessageId id;
+    std::u16string_view english;
+    std::u16string_view turkish;
+};
+
+constexpr std::array<Texts, 17> kMessages{{
+    {MessageId::ConnectMouse, u"Please connect your USB Mouse : ", u"Lütfen fareyi takın : "},
+    {MessageId::MoreThanLimit, u"More than limit!", u"Makro gruplarının sayısı aşıyor!"},
+    {MessageId::NewGroupNameInUse, u"'Name Already In Used!", u"' Yinelenen ad!"},
+    {MessageId::NewMacroNameInUse, u"'Name already in used!", u"' Yinelenen ad!"},
+    {MessageId::MacroRenameNameInUse, u"' Name already in used!", u"'Yinelenen ad!"},
+    {MessageId::GroupRenameNameInUse, u" Name already in used!!", u" Name already in used!!"},
+    {MessageId::ImportedGroupNameInUse, u"Name already in used!", u"Yinelenen ad!"},
+    {MessageId::EmptyName, u"The name cannot be empty!", u"İsim boş bırakılamaz!"},
+    {MessageId::GroupFileMissing, u"not find File!", u"not find File!"},
+    {MessageId::StepOverflow, u"Overflow!!!", u"Overflow!!!"},
+    {MessageId::IconError, u"Icon Error", u"Icon Error"},
+    {MessageId::GroupListMissing, u"Can't find the file.", u"Can't find the file."},
+    {MessageId::GroupFileNotCreated, u"Please create new mac_file Fail!",
+     u"Please create new mac_file Fail!"},
+    {MessageId::RecordMode, u"You are now under record mode!", u"Kayıt！"},
+    {MessageId::SkinFileMalformed, u"Error INI！", u"Error INI！"},
+    {MessageId::KeyCaptureSkinMalformed, u"加载ini错误！", u"加载ini错误！"},
+    {MessageId::KeyCaptureSkinMissing, u"找不到配置文件", u"找不到配置文件"},
+}};
+
+} // namespace
+
+std::u16string messageText(MessageId id, int language) {
+    for (const auto& message : kMessages) {
+        if (message.id == id) {
+            return std::u16string(language != 0 ? message.english : message.turkish);
+        }
+    }
+    return {};
+}
+
+std::u16string nameMessage(MessageId id, std::u16string_view name, int language) {
+    std::u16string text = u"'";
+    text += name;
+    text += messageText(id, language);
+    return text;
+}
+
+} // namespace vel

@@ -1,0 +1,129 @@
+#include "ui/c_vel_menu.h"
+
+#include "core/skin/skin_drawing_rules.h"
+
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+
+namespace vel {
+namespace {
+
+const QColor kItemBackground(0, 120, 153);
+const QColor kSeparatorTopLeft(255, 0, 0);
+const QColor kSeparatorBottomRight(0, 0, 255);
+
+} // namespace
+
+QSize VelMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                     const QSize& size, const QWidget* widget) const {
+    if (type == CT_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+                return {kCharWidth, kSeparatorHeight};
+            }
+            return {kCharWidth * static_cast<int>(item->text.size()), kItemHeight};
+        }
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int VelMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                              const QWidget* widget) const {
+    switch (metric) {
+    case PM_MenuPanelWidth:
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+    case PM_MenuDesktopFrameWidth:
+        return 0;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+void VelMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || item == nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QRect r = item->rect;
+    painter->save();
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+        const QRect frame = r.adjusted(kSeparatorIndent, 0, 0, 0);
+        painter->setPen(kSeparatorTopLeft);
+        painter->drawLine(frame.topLeft(), frame.topRight());
+        painter->drawLine(frame.topLeft(), frame.bottomLeft());
+        painter->setPen(kSeparatorBottomRight);
+        painter->drawLine(frame.bottomLeft(), frame.bottomRight());
+        painter->drawLine(frame.topRight(), frame.bottomRight());
+        painter->restore();
+        return;
+    }
+    const bool highlighted = (item->state & State_Selected) != 0;
+    if (!highlighted) {
+        painter->fillRect(r, kItemBackground);
+    } else {
+        // A 1-pixel frame in the current pen, then the gradient line by line inside it.
+        painter->setPen(item->palette.color(QPalette::WindowText));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        const QRect inner = r.adjusted(1, 1, -1, -1);
+        for (int y = 0; y < inner.height(); ++y) {
+            const Rgb c = menuGradientLine(inner.height(), y);
+            painter->setPen(QColor(c.red, c.green, c.blue));
+            painter->drawLine(inner.left(), inner.top() + y, inner.right(), inner.top() + y);
+        }
+    }
+    painter->setPen(Qt::white);
+    QString text = item->text;
+    const auto tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) {
+        text.truncate(tab);
+    }
+    painter->drawText(r.adjusted(kTextIndent, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
+                      text);
+    painter->restore();
+}
+
+CVelMenu::CVelMenu(QWidget* parent) : QMenu(parent) {
+    auto* style = new VelMenuStyle;
+    style->setParent(this);
+    setStyle(style);
+}
+
+void CVelMenu::convert(const std::vector<MenuTemplateItem>& items) {
+    clear();
+    m_itemCount = 0;
+    m_commandCount = 0;
+    convertInto(this, items);
+}
+
+void CVelMenu::convertInto(QMenu* menu, const std::vector<MenuTemplateItem>& items) {
+    for (const MenuTemplateItem& t : items) {
+        if (m_itemCount >= kMaxItems) {
+            return;
+        }
+        VelMenuItem& record = m_items[m_itemCount++];
+        record.text = t.text;
+        record.commandId = t.isSubMenu() ? -1 : t.commandId;
+        record.ordinal = 0;
+        if (record.commandId > 0) {
+            record.ordinal = m_commandCount++;
+        }
+        if (t.isSubMenu()) {
+            QMenu* sub = menu->addMenu(t.text);
+            sub->setStyle(style());
+            convertInto(sub, t.subItems);
+        } else if (t.commandId == 0) {
+            menu->addSeparator();
+        } else {
+            QAction* action = menu->addAction(t.text);
+            const std::int32_t id = t.commandId;
+            connect(action, &QAction::triggered, this, [this, id] { emit commandChosen(id); });
+        }
+    }
+}
+
+} // namespace vel

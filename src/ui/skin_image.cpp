@@ -1,0 +1,93 @@
+#include "ui/skin_image.h"
+
+#include "core/skin/mask_runs.h"
+#include "core/skin/skin_drawing_rules.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <span>
+#include <vector>
+
+namespace vel {
+
+QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fileName) {
+    const std::filesystem::path path = skinFolder / fileName.toStdU16String();
+    QImage image;
+    if (!image.load(QString::fromStdU16String(path.u16string()))) {
+        return {};
+    }
+    return image;
+}
+
+MaskRegion buildMaskRegion(const QImage& mask) {
+    MaskRegion out;
+    if (mask.isNull()) {
+        return out;
+    }
+    const QImage rgb = mask.convertToFormat(QImage::Format_RGB32);
+    out.width = rgb.width();
+    out.height = rgb.height();
+    // RGB32 rows are 4-byte pixels with no padding.
+    const auto* bits = reinterpret_cast<const std::uint32_t*>(rgb.constBits());
+    const std::span<const std::uint32_t> pixels(bits, static_cast<std::size_t>(out.width) *
+                                                          static_cast<std::size_t>(out.height));
+    const std::vector<MaskRun> runs = keptMaskRuns(pixels, out.width, out.height);
+    std::vector<QRect> rects;
+    rects.reserve(runs.size());
+    for (const MaskRun& run : runs) {
+        rects.emplace_back(run.x, run.y, run.width, 1);
+    }
+    out.region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return out;
+}
+
+void copyControlRect(QPainter& target, const QImage& source, const SkinRect& rect) {
+    if (source.isNull() || rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    const QRect r = toQRect(rect);
+    target.drawImage(r.topLeft(), source, r);
+}
+
+void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect, int width) {
+    SkinRect cut = rect;
+    cut.width = width;
+    copyControlRect(target, source, cut);
+}
+
+void drawCentredText(QPainter& painter, const SkinRect& rect, const QString& text,
+                     const QColor& colour, const QFont& font, int dx) {
+    if (text.isEmpty()) {
+        return;
+    }
+    const QFontMetrics metrics(font);
+    const int cx = metrics.horizontalAdvance(text);
+    const int cy = metrics.height();
+    const int x = centredTextOrigin(rect.x, rect.width, cx) + dx;
+    const int y = centredTextOrigin(rect.y, rect.height, cy);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(x, y + metrics.ascent(), text);
+    painter.restore();
+}
+
+QImage premultiplyKnob(const QImage& knob) {
+    if (knob.isNull()) {
+        return {};
+    }
+    QImage image = knob.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            line[x] = qRgba(qRed(p) * a / 255, qGreen(p) * a / 255, qBlue(p) * a / 255, a);
+        }
+    }
+    // The channels are now premultiplied: hand them to the painter as such.
+    return image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied) ? image : QImage();
+}
+
+} // namespace vel
