@@ -3,6 +3,7 @@
 // waiting thread, so a test can act at a chosen point of a macro.
 #pragma once
 
+#include "core/device/sleeper.h"
 #include "core/engine/engine_clock.h"
 
 #include <functional>
@@ -11,7 +12,7 @@
 
 namespace vel::test {
 
-class FakeSleeper final : public EngineClock {
+class FakeSleeper final : public EngineClock, public Sleeper {
 public:
     using Hook = std::function<void(Clock::duration requested)>;
 
@@ -36,7 +37,7 @@ public:
         return !stop.stop_requested();
     }
 
-    void sleepFor(std::chrono::milliseconds duration) {
+    void sleepFor(std::chrono::milliseconds duration) override {
         std::lock_guard lock(m_mutex);
         m_pauses.push_back(duration);
         m_now += duration;
