@@ -1,0 +1,45 @@
+// One line per event that crosses to the mouse or to the desktop, with the time since the
+// start, so a person or a script can follow a run:
+//   +0.000 > 07 10 01 01 00 00 ...   feature report (whole report, lower-case hex)
+//   +0.004 < 06 f4 00 00 ...         input report
+//   +0.020 move +10 +0               pointer move injected by the host
+//   +0.020 launch calculator         program started
+//   +0.021 system pointer-speed 10   desktop setting written
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace vel {
+
+class TraceWriter {
+public:
+    // Time since the start of the trace.
+    using Elapsed = std::function<std::chrono::steady_clock::duration()>;
+
+    // Times are taken from the steady clock, counted from construction.
+    explicit TraceWriter(std::ostream& out);
+    TraceWriter(std::ostream& out, Elapsed elapsed);
+
+    void featureReport(std::span<const std::uint8_t> report);
+    void inputReport(std::span<const std::uint8_t> report);
+    void move(std::int32_t dx, std::int32_t dy);
+    void launch(std::string_view program);
+    void system(std::string_view setting, std::int64_t value);
+
+private:
+    void writeLine(std::string_view text);
+    void writeReport(char direction, std::span<const std::uint8_t> report);
+
+    std::ostream& m_out;
+    Elapsed m_elapsed;
+    // Lines come from the UI thread and both workers; each line is written whole.
+    std::mutex m_lock;
+};
+
+} // namespace vel
