@@ -23,7 +23,9 @@ namespace {
 
 constexpr int kPanelGap = 12;
 
-std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+std::filesystem::path toPath(const QString& s) {
+    return std::filesystem::path(s.toStdU16String());
+}
 
 std::filesystem::path envPath(const char* name) {
     const QByteArray value = qgetenv(name);
@@ -84,14 +86,13 @@ int CVEL_TamselApp::run() {
     options.dataDir = folder.folder;
 
     installFontSubstitutes();
-    setWindowIcon(QIcon(QString::fromStdU16String(
-        (folder.folder / "icons" / "app.svg").u16string())));
+    setWindowIcon(
+        QIcon(QString::fromStdU16String((folder.folder / "icons" / "app.svg").u16string())));
 
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
     if (!runtime.ok()) {
-        std::fprintf(stderr, "vel-tamsel: cannot write the trace file %s\n",
-                     options.trace.c_str());
+        std::fprintf(stderr, "vel-tamsel: cannot write the trace file %s\n", options.trace.c_str());
         return 1;
     }
     MessageBoxPresenter messages;
@@ -114,8 +115,8 @@ int CVEL_TamselApp::run() {
     std::unique_ptr<SimulatedMousePanel> panel;
     if (SimulatedMouse* mouse = runtime.simulatedMouse()) {
         const AppState& st = driver.state();
-        std::vector<std::uint8_t> buttons(st.keyMap.begin(),
-                                          st.keyMap.begin() + std::clamp(st.keyCount, 0, kMaxKeyCount));
+        std::vector<std::uint8_t> buttons(
+            st.keyMap.begin(), st.keyMap.begin() + std::clamp(st.keyCount, 0, kMaxKeyCount));
         panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
         panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
         panel->show();

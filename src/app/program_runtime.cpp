@@ -10,8 +10,7 @@
 
 namespace vel {
 
-ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver)
-    : m_driver(driver) {
+ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver) : m_driver(driver) {
     if (options.simulate) {
         m_simulated = std::make_unique<SimulatedMouse>();
         m_transport = m_simulated.get();
@@ -31,7 +30,9 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver)
     }
 }
 
-ProgramRuntime::~ProgramRuntime() { m_link.close(); }
+ProgramRuntime::~ProgramRuntime() {
+    m_link.close();
+}
 
 DeviceHooks ProgramRuntime::hooks() {
     DeviceHooks h;

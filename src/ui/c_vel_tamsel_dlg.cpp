@@ -1,7 +1,6 @@
 #include "ui/c_vel_tamsel_dlg.h"
 
 #include "core/driver/driver.h"
-#include "core/settings/control_rect.h"
 #include "core/settings/messages.h"
 #include "core/settings/settings_edits.h"
 #include "core/skin/skin_loader.h"
@@ -54,15 +53,16 @@ constexpr std::int32_t kRecordButton = 2;
 constexpr int kFunctionMenuSize = 300;
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
 
-QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString qs(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
 
 } // namespace
 
 CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresenter& messages,
                                QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window), m_driver(driver),
-      m_hooks(std::move(hooks)),
-      m_messages(messages), m_painter(m_layouts, m_fonts),
+      m_hooks(std::move(hooks)), m_messages(messages), m_painter(m_layouts, m_fonts),
       m_preview(LightingPreviewWorker::Hooks{
           [this] { return currentPage() == kPageLighting; },
           [this] { return m_driver.profile().dpiLevel; },
@@ -76,9 +76,13 @@ CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresent
     setObjectName(QStringLiteral("CVEL_TamselDlg"));
 }
 
-CVEL_TamselDlg::~CVEL_TamselDlg() { m_preview.stop(); }
+CVEL_TamselDlg::~CVEL_TamselDlg() {
+    m_preview.stop();
+}
 
-std::uint8_t CVEL_TamselDlg::currentPage() const { return m_driver.state().currentPage.load(); }
+std::uint8_t CVEL_TamselDlg::currentPage() const {
+    return m_driver.state().currentPage.load();
+}
 
 QString CVEL_TamselDlg::languageText(const char* english, const char* other) const {
     return m_driver.state().language == 1 ? QString::fromUtf8(english) : QString::fromUtf8(other);
@@ -112,7 +116,7 @@ bool CVEL_TamselDlg::loadSkinLayouts() {
     m_layouts.macro = std::move(*macro);
     for (std::size_t n = 1; n <= kFunctionNameCount; ++n) {
         m_driver.functionNames().setFunctionName(static_cast<int>(n),
-                                                m_layouts.main.functionNames[n]);
+                                                 m_layouts.main.functionNames[n]);
     }
     return true;
 }
@@ -131,15 +135,16 @@ bool CVEL_TamselDlg::initDialog() {
         return false;
     }
     const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
-    auto warning = loadWarningLayout(st.skinFolder, st.language,
-                                     [this, malformed] { m_messages.showMessage(this, malformed); });
+    auto warning = loadWarningLayout(
+        st.skinFolder, st.language, [this, malformed] { m_messages.showMessage(this, malformed); });
     if (!warning) {
         runExitSequence();
         return false;
     }
     m_layouts.warning = std::move(*warning);
 
-    const MaskRegion mask = buildMaskRegion(loadSkinImage(st.skinFolder, QStringLiteral("main_mask.jpg")));
+    const MaskRegion mask =
+        buildMaskRegion(loadSkinImage(st.skinFolder, QStringLiteral("main_mask.jpg")));
     st.maskWidth = mask.width;
     st.maskHeight = mask.height;
     m_repaintRegion = mask.region;
@@ -234,17 +239,19 @@ void CVEL_TamselDlg::showAndRestore() {
 }
 
 void CVEL_TamselDlg::repaintRequested() {
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void CVEL_TamselDlg::showMessage(const std::u16string& text) {
     const QString t = qs(text);
-    QMetaObject::invokeMethod(this, [this, t] { m_messages.showMessage(this, t); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, t] { m_messages.showMessage(this, t); }, Qt::QueuedConnection);
 }
 
 void CVEL_TamselDlg::deviceRemoved() {
-    QMetaObject::invokeMethod(this, [this] { runExitSequence(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runExitSequence(); }, Qt::QueuedConnection);
 }
 
 void CVEL_TamselDlg::onPrepareForSleep(bool sleeping) {
@@ -292,8 +299,8 @@ PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
         const std::vector<SkinRect> rects = l.rects();
         return hitTestRects(pos.x(), pos.y(), rects, count);
     };
-    h.main = test(m_layouts.main, mainPage ? kMainEntryCount
-                                           : static_cast<std::size_t>(kCommonControlCount));
+    h.main = test(m_layouts.main,
+                  mainPage ? kMainEntryCount : static_cast<std::size_t>(kCommonControlCount));
     h.advanced = test(m_layouts.advanced, kAdvancedEntryCount);
     h.macro = test(m_layouts.macro, kMacroEntryCount);
     h.lighting = test(m_layouts.lighting, kLightingEntryCount);
@@ -322,12 +329,13 @@ void CVEL_TamselDlg::updateHover(QPoint pos) {
     }
 }
 
-ControlRect CVEL_TamselDlg::advancedRect(int entry) const {
-    const SkinRect r = m_layouts.advanced.rect(static_cast<std::size_t>(entry));
-    return ControlRect{r.x, r.y, r.width, r.height};
+SkinRect CVEL_TamselDlg::advancedRect(int entry) const {
+    return m_layouts.advanced.rect(static_cast<std::size_t>(entry));
 }
 
-void CVEL_TamselDlg::requestFullRepaint() { update(); }
+void CVEL_TamselDlg::requestFullRepaint() {
+    update();
+}
 
 template <typename Edit> void CVEL_TamselDlg::edit(Edit&& e) {
     m_driver.editProfile(std::forward<Edit>(e));
@@ -337,7 +345,9 @@ std::int32_t CVEL_TamselDlg::appliedLightingMode() const {
     return m_hooks.appliedLightingMode ? m_hooks.appliedLightingMode() : 0;
 }
 
-bool CVEL_TamselDlg::recording() const { return m_hooks.recording && m_hooks.recording(); }
+bool CVEL_TamselDlg::recording() const {
+    return m_hooks.recording && m_hooks.recording();
+}
 
 void CVEL_TamselDlg::applySettings() {
     if (m_hooks.applySettings) {
@@ -391,7 +401,9 @@ void CVEL_TamselDlg::leaveMacroPageControls() {
     // The macro page's edit box and lists arrive with the macro page itself.
 }
 
-void CVEL_TamselDlg::enterLightingPage() { m_preview.startIfIdle(); }
+void CVEL_TamselDlg::enterLightingPage() {
+    m_preview.startIfIdle();
+}
 
 void CVEL_TamselDlg::startWindowMove() {
     if (QWindow* w = windowHandle()) {
@@ -589,9 +601,15 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
 }
 
-void CVEL_TamselDlg::revertAndHide() { emit pendingOperation(QStringLiteral("revertAndHide")); }
-void CVEL_TamselDlg::importSettings() { emit pendingOperation(QStringLiteral("importSettings")); }
-void CVEL_TamselDlg::exportSettings() { emit pendingOperation(QStringLiteral("exportSettings")); }
+void CVEL_TamselDlg::revertAndHide() {
+    emit pendingOperation(QStringLiteral("revertAndHide"));
+}
+void CVEL_TamselDlg::importSettings() {
+    emit pendingOperation(QStringLiteral("importSettings"));
+}
+void CVEL_TamselDlg::exportSettings() {
+    emit pendingOperation(QStringLiteral("exportSettings"));
+}
 void CVEL_TamselDlg::restoreFactorySettings() {
     emit pendingOperation(QStringLiteral("restoreFactorySettings"));
 }

@@ -22,7 +22,6 @@ namespace vel {
 
 class Driver;
 class MessagePresenter;
-struct ControlRect;
 
 class CVEL_TamselDlg : public QDialog, public DriverListener {
     Q_OBJECT
@@ -91,7 +90,7 @@ private:
     void enterLightingPage();
     void openFunctionMenu(std::int32_t row);
     void startWindowMove();
-    ControlRect advancedRect(int entry) const;
+    SkinRect advancedRect(int entry) const;
     PagePaintState paintState() const;
     template <typename Edit> void edit(Edit&& e);
     std::int32_t appliedLightingMode() const;

@@ -93,6 +93,8 @@ QString SimulatedMousePanel::stateText() const {
     return lines.join(QLatin1Char('\n'));
 }
 
-void SimulatedMousePanel::refresh() { m_state->setText(stateText()); }
+void SimulatedMousePanel::refresh() {
+    m_state->setText(stateText());
+}
 
 } // namespace vel

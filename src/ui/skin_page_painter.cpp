@@ -48,7 +48,9 @@ bool isBar(int entry) {
     return entry == kPointerBar || entry == kWheelBar || entry == kFireBar || entry == kDpiSlider;
 }
 
-QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString qs(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
 
 } // namespace
 
@@ -138,8 +140,8 @@ void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s, cons
         }
     }
     const SkinRect slider = a.rect(kDpiSlider);
-    const int fill = (prof.dpiStep[static_cast<std::size_t>(level)] + 1) * slider.width /
-                     kDpiStepCount;
+    const int fill =
+        (prof.dpiStep[static_cast<std::size_t>(level)] + 1) * slider.width / kDpiStepCount;
     copyControlRectLeft(p, down, slider, fill);
     const QImage knob = premultiplyKnob(loadSkinImage(skinFolder, QStringLiteral("moveRect.png")));
     if (!knob.isNull()) {
@@ -150,9 +152,9 @@ void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s, cons
     const SkinRect wheel = a.rect(kWheelBar);
     copyControlRectLeft(p, down, wheel, prof.wheelSpeed * wheel.width / kMaxWheelSpeed);
     const SkinRect fire = a.rect(kFireBar);
-    copyControlRectLeft(p, down, fire,
-                        static_cast<int>(static_cast<std::int64_t>(prof.fireTime) * fire.width /
-                                         kMaxFireTime));
+    copyControlRectLeft(
+        p, down, fire,
+        static_cast<int>(static_cast<std::int64_t>(prof.fireTime) * fire.width / kMaxFireTime));
 }
 
 void SkinPagePainter::composeMacro(QPainter& p, const PagePaintState& s, const QImage& down) const {
@@ -237,8 +239,7 @@ void SkinPagePainter::drawCommonCaption(QPainter& p, const PagePaintState& s, in
         p.drawText(x, y + fm.ascent(), text);
         return;
     }
-    drawCentredText(p, r, text, kCaption, m_fonts.languageFont(s.language),
-                    e == 31 ? 15 : 0);
+    drawCentredText(p, r, text, kCaption, m_fonts.languageFont(s.language), e == 31 ? 15 : 0);
 }
 
 void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
@@ -284,18 +285,16 @@ void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
             const SkinLayout& m = m_layouts.macro;
             QString text = qs(m.caption(ue));
             if (e == 2) {
-                text = s.language == 1 ? (s.recording ? QStringLiteral("Stop")
-                                                      : QStringLiteral("Record"))
-                                       : (s.recording ? QStringLiteral("DUR")
-                                                      : QStringLiteral("KAYIT"));
+                text = s.language == 1
+                           ? (s.recording ? QStringLiteral("Stop") : QStringLiteral("Record"))
+                           : (s.recording ? QStringLiteral("DUR") : QStringLiteral("KAYIT"));
             }
             drawCentredText(p, m.rect(ue), text, s.hover.macro == e ? kCaptionHover : kCaption,
                             font);
         } else {
             const SkinLayout& l = m_layouts.lighting;
             const bool mode = e >= 1 && e <= 4;
-            const bool selected =
-                mode && e == s.profile.lightingMode + 1;
+            const bool selected = mode && e == s.profile.lightingMode + 1;
             drawCentredText(p, l.rect(ue), qs(l.caption(ue)),
                             selected ? kCaptionSelected : kCaption,
                             mode ? m_fonts.smallFont : font);
