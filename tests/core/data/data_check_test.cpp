@@ -332,6 +332,18 @@ TEST(SkinFiles, SlidersAndBarsHaveUsableWidths) {
     }
 }
 
+// The application and tray icon and the icons of the two macro page lists (group list:
+// collapsed, expanded, macro; step list: delay, press, release, move).
+TEST(ProductData, IconsArePresent) {
+    for (const auto* name :
+         {"vel-tamsel.svg", "group_collapsed.svg", "group_expanded.svg", "macro.svg",
+          "step_delay.svg", "step_press.svg", "step_release.svg", "step_move.svg"}) {
+        const std::string text = readBytes(kSourceTree / "icons" / name);
+        EXPECT_NE(text.find("<svg"), std::string::npos) << name;
+        EXPECT_NE(text.find("</svg>"), std::string::npos) << name;
+    }
+}
+
 // ---- macro files ----
 
 struct DecodedFile {
