@@ -8,6 +8,7 @@
 #include "ui/skin_image.h"
 
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -367,14 +368,17 @@ void MainWindowTest::keysThatWouldCloseADialogAreSwallowed() {
 void MainWindowTest::closeHidesAndExitEnds() {
     start();
     QSignalSpy ended(m_dlg.get(), &CVEL_TamselDlg::programEnded);
+    // The offscreen platform has no tray: closing minimises instead of hiding, and says so
+    // once.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     m_dlg->close();
-    QVERIFY(!m_dlg->isVisible());
+    QVERIFY(m_dlg->isMinimized());
     QCOMPARE(m_exits, 0);
     m_dlg->showAndRestore();
-    QVERIFY(m_dlg->isVisible());
-    // The close control hides as well.
+    QVERIFY(!m_dlg->isMinimized());
     click(centre(mainLayout().rect(14)));
-    QVERIFY(!m_dlg->isVisible());
+    QVERIFY(m_dlg->isMinimized());
+    QCOMPARE(m_messages.texts.size(), 1);
     QCOMPARE(ended.count(), 0);
     // Removal of the mouse ends the program through the exit sequence, once.
     m_dlg->deviceRemoved();
@@ -389,8 +393,7 @@ void MainWindowTest::secondInstanceRestoresTheFirst() {
     SingleInstance first;
     QVERIFY(first.listen());
     connect(&first, &SingleInstance::showRequested, m_dlg.get(), &CVEL_TamselDlg::showAndRestore);
-    m_dlg->hideToTray();
-    QVERIFY(!m_dlg->isVisible());
+    m_dlg->hide();
     SingleInstance second;
     QVERIFY(second.askRunningInstanceToShow());
     QTRY_VERIFY(m_dlg->isVisible());
