@@ -108,7 +108,7 @@ int CVEL_TamselApp::run() {
 
     installFontSubstitutes();
     setWindowIcon(
-        QIcon(QString::fromStdU16String((folder.folder / "icons" / "app.svg").u16string())));
+        QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
 
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
