@@ -40,6 +40,8 @@ private slots:
     void startupAppliesAndTakesTheMaskSize();
     void noMouse_data();
     void noMouse();
+    void skinFileProblems_data();
+    void skinFileProblems();
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
@@ -160,6 +162,34 @@ void MainWindowTest::noMouse() {
     QCOMPARE(m_applies, 0);
     QCOMPARE(m_exits, 1);
     QVERIFY(m_dlg->exited());
+}
+
+void MainWindowTest::skinFileProblems_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("main file missing") << QStringLiteral("skin_main_en.ini") << true << false;
+    QTest::newRow("warning file missing") << QStringLiteral("LBWarning_en.ini") << true << false;
+    QTest::newRow("surplus commas") << QStringLiteral("skin_color_en.ini") << false << true;
+}
+
+void MainWindowTest::skinFileProblems() {
+    QFETCH(QString, file);
+    QFETCH(bool, remove);
+    QFETCH(bool, running);
+    const std::filesystem::path path = dataDir() / "skins" / "INI_EN" / file.toStdString();
+    if (remove) {
+        std::filesystem::remove(path);
+    } else {
+        IniFile(path).writeString(u"BUTTONPOS", u"0", u"x,1,2,3,4,Caption,more,commas");
+    }
+    start(running);
+    QCOMPARE(m_exits, running ? 0 : 1);
+    // A missing file ends the program silently; each malformed entry is told once.
+    QCOMPARE(m_messages.texts, remove ? QStringList{} : QStringList{QStringLiteral("Error INI！")});
+    if (running) {
+        QCOMPARE(m_dlg->layouts().lighting.caption(0), u"Caption");
+    }
 }
 
 void MainWindowTest::hoverPairsRowAndMark_data() {
