@@ -19,7 +19,7 @@ bool validLevel(int level) {
     return level >= 0 && level < kDpiLevelCount;
 }
 
-void setSpeedAt(std::uint8_t& field, const ControlRect& slider, std::int32_t x) {
+void setSpeedAt(std::uint8_t& field, const SkinRect& slider, std::int32_t x) {
     if (slider.width <= 0) {
         return;
     }
@@ -75,8 +75,7 @@ void toggleDpiLevel(SettingsProfile& profile, int level) {
     enabled = 1;
 }
 
-void setDpiStepAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x,
-                  bool dragging) {
+void setDpiStepAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x, bool dragging) {
     const std::int64_t step = slider.width / kMaxDpiStep;
     std::int64_t d = static_cast<std::int64_t>(x) - slider.x;
     if (dragging && d < 0) {
@@ -98,15 +97,15 @@ void setDpiStepAt(SettingsProfile& profile, const ControlRect& slider, std::int3
     }
 }
 
-void setPointerSpeedAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x) {
+void setPointerSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x) {
     setSpeedAt(profile.pointerSpeed, slider, x);
 }
 
-void setWheelSpeedAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x) {
+void setWheelSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x) {
     setSpeedAt(profile.wheelSpeed, slider, x);
 }
 
-void setFireTimeAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x) {
+void setFireTimeAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x) {
     if (slider.width <= 0) {
         return;
     }

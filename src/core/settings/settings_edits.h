@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/settings/control_rect.h"
 #include "core/settings/settings_profile.h"
+#include "core/skin/skin_rect.h"
 
 namespace vel {
 
@@ -21,11 +21,10 @@ void selectDpiLevel(SettingsProfile& profile, int level);
 // Switches a level on or off; the last enabled level stays on and current.
 void toggleDpiLevel(SettingsProfile& profile, int level);
 // The DPI slider: the step of the current level from the pointer's x.
-void setDpiStepAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x,
-                  bool dragging);
-void setPointerSpeedAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x);
-void setWheelSpeedAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x);
-void setFireTimeAt(SettingsProfile& profile, const ControlRect& slider, std::int32_t x);
+void setDpiStepAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x, bool dragging);
+void setPointerSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x);
+void setWheelSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x);
+void setFireTimeAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x);
 void setLightingMode(SettingsProfile& profile, int mode);
 
 // True when no button but this one carries the left mouse button, so taking it away needs

@@ -48,7 +48,7 @@ TEST(DpiLevels, SelectAndToggleKeepOneLevelEnabledAndCurrent) {
 
 TEST(DpiSlider, PicksTheStepWhoseHalfStepWindowHoldsThePointer) {
     // Width 170 gives a step of 10 pixels.
-    const ControlRect slider{100, 50, 170, 20};
+    const SkinRect slider{100, 50, 170, 20};
     struct Case {
         std::int32_t x;
         bool dragging;
@@ -94,7 +94,7 @@ TEST(DpiSlider, ZeroStepAndOutOfRangeLevel) {
 }
 
 TEST(SpeedSliders, TenPositionsAndTheTopPosition) {
-    const ControlRect slider{20, 0, 300, 10};
+    const SkinRect slider{20, 0, 300, 10};
     struct Case {
         std::uint32_t d;
         std::uint8_t speed;
@@ -115,7 +115,7 @@ TEST(SpeedSliders, TenPositionsAndTheTopPosition) {
 }
 
 TEST(FireTimeSlider, ScalesToThreeHundredMilliseconds) {
-    const ControlRect slider{10, 0, 300, 10};
+    const SkinRect slider{10, 0, 300, 10};
     struct Case {
         std::uint32_t d;
         std::int32_t fireTime;
@@ -138,7 +138,7 @@ TEST(Sliders, ZeroWidthChangesNothing) {
     profile.pointerSpeed = 4;
     profile.wheelSpeed = 3;
     profile.fireTime = 77;
-    const ControlRect empty{10, 0, 0, 10};
+    const SkinRect empty{10, 0, 0, 10};
     setPointerSpeedAt(profile, empty, 15);
     setWheelSpeedAt(profile, empty, 15);
     setFireTimeAt(profile, empty, 15);

@@ -1,0 +1,88 @@
+#include "core/driver/data_folder.h"
+
+#include <system_error>
+
+namespace vel {
+
+namespace {
+
+constexpr char kConfigFileName[] = "config.ini";
+constexpr char kUserFolderName[] = "vel-tamsel";
+
+bool isFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Copies the factory tree without replacing anything the user has, config.ini last, so a
+// first run cut short is completed by the next one.
+std::string seedFrom(const std::filesystem::path& factory, const std::filesystem::path& target) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(factory, error)) {
+        return "no factory data in " + factory.string();
+    }
+    std::filesystem::create_directories(target, error);
+    if (error) {
+        return "cannot create " + target.string() + ": " + error.message();
+    }
+    std::filesystem::directory_iterator it(factory, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const auto& source = it->path();
+        if (source.filename() == kConfigFileName) {
+            continue;
+        }
+        std::error_code copyError;
+        std::filesystem::copy(source, target / source.filename(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::skip_existing,
+                              copyError);
+        if (copyError) {
+            return "cannot copy " + source.string() + ": " + copyError.message();
+        }
+    }
+    if (error) {
+        return "cannot read " + factory.string() + ": " + error.message();
+    }
+    if (isFile(factory / kConfigFileName)) {
+        std::filesystem::copy_file(factory / kConfigFileName, target / kConfigFileName,
+                                   std::filesystem::copy_options::skip_existing, error);
+        if (error) {
+            return "cannot copy " + (factory / kConfigFileName).string() + ": " + error.message();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+DataFolder resolveDataFolder(const DataFolderInputs& inputs) {
+    DataFolder result;
+    if (!inputs.dataDirOption.empty()) {
+        result.folder = inputs.dataDirOption;
+        result.kind = DataFolderKind::Option;
+        return result;
+    }
+    if (!inputs.executableFolder.empty() && isFile(inputs.executableFolder / kConfigFileName)) {
+        result.folder = inputs.executableFolder;
+        result.kind = DataFolderKind::Portable;
+        return result;
+    }
+    result.kind = DataFolderKind::PerUser;
+    // A relative $XDG_DATA_HOME is invalid and ignored, as the base-directory rules say.
+    if (inputs.xdgDataHome.is_absolute()) {
+        result.folder = inputs.xdgDataHome / kUserFolderName;
+    } else if (!inputs.home.empty()) {
+        result.folder = inputs.home / ".local" / "share" / kUserFolderName;
+    } else {
+        result.error = "no data folder: neither XDG_DATA_HOME nor HOME is set";
+        return result;
+    }
+    if (isFile(result.folder / kConfigFileName)) {
+        return result;
+    }
+    result.error = seedFrom(inputs.factoryFolder, result.folder);
+    result.seeded = result.error.empty();
+    return result;
+}
+
+} // namespace vel

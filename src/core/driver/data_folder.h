@@ -1,0 +1,30 @@
+// Where a run keeps its data (config.ini, skins, macro files): the folder given on the
+// command line, else the program's own folder when config.ini lies there (portable), else
+// the per-user folder, filled from the installed factory data on first use.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vel {
+
+struct DataFolderInputs {
+    std::filesystem::path dataDirOption;    // --data-dir; empty when not given
+    std::filesystem::path executableFolder; // the folder of the running program
+    std::filesystem::path xdgDataHome;      // $XDG_DATA_HOME; empty when unset
+    std::filesystem::path home;             // $HOME
+    std::filesystem::path factoryFolder;    // installed factory data; only ever read
+};
+
+enum class DataFolderKind { Option, Portable, PerUser };
+
+struct DataFolder {
+    std::filesystem::path folder;
+    DataFolderKind kind = DataFolderKind::Option;
+    bool seeded = false; // the per-user folder was filled from the factory data just now
+    std::string error;   // empty on success
+};
+
+DataFolder resolveDataFolder(const DataFolderInputs& inputs);
+
+} // namespace vel

@@ -1,0 +1,86 @@
+#include "core/engine/event_reader_thread.h"
+
+#include "core/device/device_link.h"
+
+#include <algorithm>
+#include <span>
+
+namespace vel {
+
+EventReaderThread::EventReaderThread(DeviceLink& link, EngineHost& host, ExecutorSignals& signals,
+                                     ExecutorWakeup& wakeup, EngineClock& clock)
+    : m_link(link), m_host(host), m_signals(signals), m_wakeup(wakeup), m_clock(clock) {}
+
+EventReaderThread::~EventReaderThread() {
+    stop();
+}
+
+void EventReaderThread::start(std::function<void()> prepareThread) {
+    if (m_thread.joinable()) {
+        return;
+    }
+    m_thread = std::jthread([this, prepare = std::move(prepareThread)](std::stop_token stop) {
+        if (prepare) {
+            prepare();
+        }
+        run(std::move(stop));
+    });
+}
+
+void EventReaderThread::stop() {
+    if (!m_thread.joinable()) {
+        return;
+    }
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+void EventReaderThread::run(std::stop_token stop) {
+    // A stop must reach a reader blocked in the read or waiting for the mouse to appear.
+    std::stop_callback wakeOnStop(stop, [this] { m_link.wakeReader(); });
+    while (!stop.stop_requested()) {
+        const DeviceLink::Channel channel = m_link.waitForReadChannel(stop);
+        if (!channel.handle) {
+            continue;
+        }
+        const std::size_t length =
+            std::min<std::size_t>(channel.caps.inputReportByteLength, m_buffer.size());
+        const auto read = channel.handle->readInputReport(std::span(m_buffer.data(), length));
+        if (read.ok() && read.value() > 0 && m_buffer[0] == kButtonReportId) {
+            evaluate(m_signals, m_buffer[1], m_buffer[2], m_host.macroStopMode(),
+                     m_host.playMacroMode(m_signals.currentButton.load()));
+            m_wakeup.notify();
+        }
+        m_clock.sleepFor(kReadPause, stop);
+    }
+}
+
+void EventReaderThread::evaluate(ExecutorSignals& signals, std::uint8_t b1, std::uint8_t b2,
+                                 int macroStopMode, std::uint8_t playMode) {
+    const bool whileHeld = (playMode & kWhileHeldBit) != 0;
+    const bool stopOnAnyRelease = macroStopMode != 0;
+
+    if (b1 > kButtonEventBase && b2 == kReleased) {
+        signals.pressToggle.store(0);
+        if (whileHeld || stopOnAnyRelease) {
+            signals.stopRequest.store(1);
+        }
+    } else if (b1 > kButtonEventBase) {
+        signals.pressToggle.store(1);
+        if (signals.functionPending.load() == 0) {
+            signals.pressedCode.store(b1);
+            signals.pressedLevel.store(b2);
+            signals.functionPending.store(1);
+        } else if (!stopOnAnyRelease) {
+            signals.stopRequest.store(1);
+        }
+    } else {
+        const int toggle = 1 - signals.pressToggle.load();
+        signals.pressToggle.store(toggle);
+        if (stopOnAnyRelease || whileHeld || (signals.functionPending.load() == 1 && toggle == 1)) {
+            signals.stopRequest.store(1);
+        }
+    }
+}
+
+} // namespace vel

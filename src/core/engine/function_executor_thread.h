@@ -1,0 +1,69 @@
+// The function executor: serves the presses the event reader hands over. For every button with
+// the pressed device button number it follows the mouse's DPI level or report rate, plays the
+// button's macro or built-in macro, sends its media key or starts its program. Idle, it sleeps
+// until the reader changes a signal.
+#pragma once
+
+#include "core/engine/engine_clock.h"
+#include "core/engine/engine_host.h"
+#include "core/engine/executor_signals.h"
+#include "core/engine/executor_wakeup.h"
+#include "core/engine/key_output.h"
+#include "core/engine/macro_player.h"
+#include "core/engine/pointer_injector.h"
+#include "core/engine/program_launcher.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace vel {
+
+class FunctionExecutorThread {
+public:
+    // Pause after a served press before the next one is taken.
+    static constexpr std::chrono::milliseconds kServePause{2};
+
+    struct Ports {
+        KeyOutput& keys;
+        PointerInjector& pointer;
+        ProgramLauncher& launcher;
+    };
+
+    FunctionExecutorThread(EngineHost& host, ExecutorSignals& signals, ExecutorWakeup& wakeup,
+                           EngineClock& clock, Ports ports);
+    ~FunctionExecutorThread();
+
+    FunctionExecutorThread(const FunctionExecutorThread&) = delete;
+    FunctionExecutorThread& operator=(const FunctionExecutorThread&) = delete;
+
+    // prepareThread runs first on the new thread (the platform raises its priority there).
+    void start(std::function<void()> prepareThread = {});
+    // Ends a playing macro at once (keys and buttons are still released), stops and joins.
+    void stop();
+    bool running() const { return m_thread.joinable(); }
+
+    // Serves the press in the signals over all buttons in index order, then clears
+    // functionPending and stopRequest. The thread calls it; tests call it directly.
+    void servePress(std::stop_token stop = {});
+
+    // True while no press is pending or served (what `press` waits for before it exits).
+    bool idle() const;
+
+private:
+    void run(std::stop_token stop);
+    void dispatch(const EngineHost::Button& button, std::stop_token stop);
+
+    EngineHost& m_host;
+    ExecutorSignals& m_signals;
+    ExecutorWakeup& m_wakeup;
+    EngineClock& m_clock;
+    Ports m_ports;
+    MacroPlayer m_player;
+    // The copy of the served button; a member, so the 1 KiB record stays off the stack.
+    EngineHost::Button m_button;
+    MacroRecord m_builtin;
+    std::jthread m_thread;
+};
+
+} // namespace vel

@@ -1,0 +1,147 @@
+#include "core/driver/driver.h"
+
+#include "../settings/temp_folder.h"
+#include "core/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace vel {
+namespace {
+
+class CountingListener : public DriverListener {
+public:
+    void repaintRequested() override { ++repaints; }
+    std::atomic<int> repaints{0};
+};
+
+constexpr char kConfig[] = "[PRODUCTNAME]\r\nPRODUCTNAME_CN=Oyun Faresi\r\n"
+                           "PRODUCTNAME_EN=Gaming Mouse\r\n"
+                           "[KEYNUM]\r\nKeyNum=3\r\n"
+                           "[KEYMAP]\r\nK1_MAP=1\r\nK2_MAP=2\r\nK3_MAP=5\r\n"
+                           "[KEY_UIFC]\r\nK1_INIT_VAL=1\r\nK2_INIT_VAL=2\r\nK3_INIT_VAL=15\r\n"
+                           "[Init]\r\nCurConfig=2x\r\nVER_SEL=1\r\n"
+                           "[Config2]\r\nK0=1\r\nK1=3\r\nK2=258\r\nDPI_LEVEL=1\r\n"
+                           "DPI_SET0=5\r\nDPI_SET_EN0=1\r\nDPI_SET_EN1=1\r\nLED_STATUS=2\r\n"
+                           "USB_SPEED=3\r\nFIRE_TIME=50\r\n"
+                           "[Config3]\r\nK0=4\r\nK1=1\r\nK2=5\r\nDPI_LEVEL=0\r\nFIRE_TIME=7\r\n";
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(m_folder.path() / "config.ini", std::ios::binary) << kConfig;
+    }
+    TempFolder m_folder;
+    CountingListener m_listener;
+};
+
+TEST_F(DriverTest, StartupStateComesFromTheSettingsFile) {
+    Driver driver(m_folder.path(), &m_listener);
+    driver.loadStartupState();
+    const auto& state = driver.state();
+    EXPECT_EQ(state.titleOther, u"Oyun Faresi");
+    EXPECT_EQ(state.title(), u"Gaming Mouse");
+    EXPECT_EQ(state.keyCount, 3);
+    EXPECT_EQ(state.keyMap, (std::array<std::uint8_t, 9>{1, 2, 5, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.keyFactoryCode[2], 15);
+    EXPECT_EQ(state.currentProfileText, u"2x");
+    EXPECT_EQ(state.currentSection, u"Config2x");
+    EXPECT_EQ(state.currentProfile, 2);
+    EXPECT_EQ(state.language, 1);
+    EXPECT_EQ(state.macroFolder, m_folder.path() / "skins" / "INI_EN" / "macro");
+    const auto profile = driver.profile();
+    EXPECT_EQ(profile.keyFunction[2], 258);
+    EXPECT_EQ(profile.dpiLevel, 1);
+    EXPECT_EQ(profile.lightingMode, 2);
+    EXPECT_EQ(profile.fireTime, 50);
+}
+
+TEST_F(DriverTest, SwitchProfileKeepsButtonsAndDropsOtherEdits) {
+    Driver driver(m_folder.path(), &m_listener);
+    driver.loadStartupState();
+    driver.editProfile([](SettingsProfile& profile) {
+        profile.keyFunction[1] = 11;
+        profile.fireTime = 300;
+        profile.lightingMode = 0;
+    });
+    driver.switchProfile(3);
+    EXPECT_EQ(driver.state().currentProfile, 3);
+    EXPECT_EQ(driver.profile().keyFunction[0], 4);
+    EXPECT_EQ(driver.profile().fireTime, 7);
+    EXPECT_EQ(m_listener.repaints, 1);
+
+    driver.switchProfile(2);
+    const auto back = driver.profile();
+    EXPECT_EQ(back.keyFunction[1], 11);
+    EXPECT_EQ(back.fireTime, 50);
+    EXPECT_EQ(back.lightingMode, 2);
+    // "CurConfig" changes only when the settings are applied.
+    EXPECT_EQ(IniFile(driver.state().configPath).readString(u"Init", u"CurConfig", 4), u"2x");
+}
+
+TEST_F(DriverTest, SaveProfileWritesEverythingOfTheCurrentProfile) {
+    Driver driver(m_folder.path(), &m_listener);
+    driver.loadStartupState();
+    driver.editProfile([](SettingsProfile& profile) { profile.fireTime = 120; });
+    driver.saveProfile();
+    const IniFile ini(driver.state().configPath);
+    EXPECT_EQ(ini.readInt(u"Config2", u"FIRE_TIME", 4), 120);
+    EXPECT_EQ(ini.readInt(u"Config2", u"DPI_SET_EN2", 9), 0);
+    EXPECT_EQ(m_listener.repaints, 1);
+}
+
+// The executor's single-key writes and the window's saves meet in one file; the later write
+// of a key wins and no key of the other writer is lost.
+TEST_F(DriverTest, ExecutorWritesDuringWindowSavesLoseNoKey) {
+    Driver driver(m_folder.path(), &m_listener);
+    driver.loadStartupState();
+    std::thread executor([&] {
+        for (int i = 0; i < 40; ++i) {
+            driver.takeDeviceDpiLevel(i % 4);
+            driver.advanceReportRate();
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        driver.editProfile([i](SettingsProfile& profile) { profile.fireTime = i; });
+        driver.saveProfile();
+    }
+    executor.join();
+    driver.saveProfile();
+    const auto profile = driver.profile();
+    const IniFile ini(driver.state().configPath);
+    EXPECT_EQ(ini.readInt(u"Config2", u"DPI_LEVEL", 4), profile.dpiLevel);
+    EXPECT_EQ(ini.readInt(u"Config2", u"USB_SPEED", 4), profile.reportRate);
+    EXPECT_EQ(ini.readInt(u"Config2", u"FIRE_TIME", 4), 39);
+    EXPECT_EQ(profile.dpiLevel, 3);
+    EXPECT_EQ(profile.reportRate, (3 + 40) % 4);
+    EXPECT_EQ(ini.keyNames(u"Config2").size(), 19u);
+}
+
+TEST_F(DriverTest, FunctionNamesAndMacroNames) {
+    Driver driver(m_folder.path());
+    driver.functionNames().setFunctionName(15, u"DPI +");
+    EXPECT_EQ(driver.functionName(15), u"DPI +");
+    EXPECT_EQ(driver.functionName(258), u"");
+    driver.setMacroNameLookup([](int group, int macro) {
+        return group == 0 && macro == 2 ? std::u16string(u"Combo") : std::u16string();
+    });
+    EXPECT_EQ(driver.functionName(258), u"Combo");
+}
+
+TEST(DriverMissingFile, EverythingReadsAsZero) {
+    TempFolder folder;
+    Driver driver(folder.path());
+    driver.loadStartupState();
+    EXPECT_EQ(driver.state().keyCount, 0);
+    EXPECT_EQ(driver.state().currentProfile, 0);
+    EXPECT_EQ(driver.state().currentSection, u"Config");
+    EXPECT_EQ(driver.state().language, 0);
+    EXPECT_EQ(driver.profile(), SettingsProfile{});
+    EXPECT_FALSE(std::filesystem::exists(driver.state().configPath));
+}
+
+} // namespace
+} // namespace vel
