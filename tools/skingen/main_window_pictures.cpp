@@ -291,10 +291,12 @@ void MainWindowPictures::mouse(QPainter& painter, SkinStyle& style, const QRectF
 
     painter.save();
     if (light) {
-        QRadialGradient glow(QPointF(cx, top + body * 0.55), half * 2.2);
+        QRadialGradient glow(r.center(), std::min(w, h) / 2);
         QColor g = *light;
-        g.setAlpha(110);
+        g.setAlpha(210);
         glow.setColorAt(0, g);
+        g.setAlpha(130);
+        glow.setColorAt(0.7, g);
         g.setAlpha(0);
         glow.setColorAt(1, g);
         painter.fillRect(r, glow);
@@ -305,8 +307,9 @@ void MainWindowPictures::mouse(QPainter& painter, SkinStyle& style, const QRectF
     shellFill.setColorAt(0.5, lit ? QColor(62, 70, 88) : QColor(48, 54, 68));
     shellFill.setColorAt(1, QColor(24, 27, 35));
     painter.setBrush(shellFill);
-    painter.setPen(QPen(look == Look::Down ? SkinStyle::kAccent : QColor(84, 94, 114),
-                        look == Look::Normal ? 1.5 : 2.5));
+    painter.setPen(
+        QPen(light ? *light : (look == Look::Down ? SkinStyle::kAccent : QColor(84, 94, 114)),
+             light || look != Look::Normal ? 2.5 : 1.5));
     painter.drawPath(shell);
 
     // Button split, palm line, light strip.

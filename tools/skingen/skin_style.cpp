@@ -213,6 +213,13 @@ void SkinStyle::badge(const QRectF& r, Look look, const QString& label, bool rou
 
 void SkinStyle::heading(const QRectF& r, Look look) {
     m_painter.save();
+    if (look != Look::Normal) {
+        // A band of light that fades to the right behind the caption.
+        QLinearGradient band(r.topLeft(), r.topRight());
+        band.setColorAt(0, look == Look::Down ? QColor(0, 150, 196, 170) : QColor(0, 216, 255, 80));
+        band.setColorAt(1, QColor(0, 216, 255, 0));
+        m_painter.fillRect(r.adjusted(3, 1, 0, -2), band);
+    }
     const QColor tick = look == Look::Down ? kAccent : (look == Look::Over ? kText : kHot);
     m_painter.fillRect(QRectF(r.left(), r.top() + 4, 3, r.height() - 8), tick);
     const QColor line = look == Look::Normal
@@ -220,9 +227,6 @@ void SkinStyle::heading(const QRectF& r, Look look) {
                             : (look == Look::Over ? QColor(90, 104, 128) : kAccent);
     accentLine(QPointF(r.left() + 6, r.bottom() - 1), QPointF(r.right(), r.bottom() - 1), line,
                look == Look::Down ? 2 : 1);
-    if (look == Look::Over) {
-        m_painter.fillRect(r.adjusted(4, 0, 0, -2), QColor(255, 255, 255, 10));
-    }
     m_painter.restore();
 }
 

@@ -109,6 +109,7 @@ void FunctionExecutorThread::servePress(std::stop_token stop) {
     }
     m_signals.functionPending.store(0);
     m_signals.stopRequest.store(0);
+    m_served.fetch_add(1);
 }
 
 void FunctionExecutorThread::dispatch(const EngineHost::Button& button, std::stop_token stop) {

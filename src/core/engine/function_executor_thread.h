@@ -13,7 +13,9 @@
 #include "core/engine/pointer_injector.h"
 #include "core/engine/program_launcher.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -47,8 +49,10 @@ public:
     // functionPending and stopRequest. The thread calls it; tests call it directly.
     void servePress(std::stop_token stop = {});
 
-    // True while no press is pending or served (what `press` waits for before it exits).
+    // True while no press is pending or served.
     bool idle() const;
+    // Presses served since construction; with idle() a caller can wait for its own press.
+    std::uint64_t servedPresses() const { return m_served.load(); }
 
 private:
     void run(std::stop_token stop);
@@ -63,6 +67,7 @@ private:
     // The copy of the served button; a member, so the 1 KiB record stays off the stack.
     EngineHost::Button m_button;
     MacroRecord m_builtin;
+    std::atomic<std::uint64_t> m_served{0};
     std::jthread m_thread;
 };
 

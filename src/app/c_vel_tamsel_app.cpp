@@ -1,0 +1,129 @@
+#include "app/c_vel_tamsel_app.h"
+
+#include "app/program_runtime.h"
+#include "app/single_instance.h"
+#include "core/driver/data_folder.h"
+#include "core/driver/driver.h"
+#include "ui/c_vel_tamsel_dlg.h"
+#include "ui/message_presenter.h"
+#include "ui/simulated_mouse_panel.h"
+#include "ui/skin_fonts.h"
+
+#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <vector>
+
+namespace vel {
+namespace {
+
+constexpr int kPanelGap = 12;
+
+std::filesystem::path toPath(const QString& s) {
+    return std::filesystem::path(s.toStdU16String());
+}
+
+std::filesystem::path envPath(const char* name) {
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? std::filesystem::path{} : std::filesystem::path(value.toStdString());
+}
+
+} // namespace
+
+CVEL_TamselApp::CVEL_TamselApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("VEL_Tamsel"));
+    setApplicationVersion(QStringLiteral(VEL_VERSION));
+    setQuitOnLastWindowClosed(false);
+}
+
+int CVEL_TamselApp::run() {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Configuration and macro driver for the gaming mouse, in the tray."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Run against the simulated mouse."));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every report and system change to FILE (- for standard output)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Keep config.ini, the skins and the macros in DIR."), QStringLiteral("DIR"));
+    parser.addOption(simulate);
+    parser.addOption(trace);
+    parser.addOption(dataDir);
+    parser.process(*this);
+
+    SingleInstance instance;
+    if (instance.askRunningInstanceToShow()) {
+        return 0;
+    }
+    instance.listen();
+
+    DataFolderInputs inputs;
+    if (parser.isSet(dataDir)) {
+        inputs.dataDirOption = toPath(QDir(parser.value(dataDir)).absolutePath());
+    }
+    inputs.executableFolder = toPath(applicationDirPath());
+    inputs.xdgDataHome = envPath("XDG_DATA_HOME");
+    inputs.home = envPath("HOME");
+    inputs.factoryFolder = std::filesystem::path(VEL_FACTORY_DATA_DIR);
+    const DataFolder folder = resolveDataFolder(inputs);
+    if (!folder.error.empty()) {
+        std::fprintf(stderr, "vel-tamsel: %s\n", folder.error.c_str());
+        return 1;
+    }
+
+    ProgramOptions options;
+    options.simulate = parser.isSet(simulate);
+    options.trace = parser.value(trace).toStdString();
+    options.dataDir = folder.folder;
+
+    installFontSubstitutes();
+    setWindowIcon(
+        QIcon(QString::fromStdU16String((folder.folder / "icons" / "app.svg").u16string())));
+
+    Driver driver(folder.folder);
+    ProgramRuntime runtime(options, driver);
+    if (!runtime.ok()) {
+        std::fprintf(stderr, "vel-tamsel: cannot write the trace file %s\n", options.trace.c_str());
+        return 1;
+    }
+    MessageBoxPresenter messages;
+    CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
+    driver.setListener(&dlg);
+    connect(&instance, &SingleInstance::showRequested, &dlg, &CVEL_TamselDlg::showAndRestore);
+    connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
+            Qt::QueuedConnection);
+
+    if (!dlg.initDialog()) {
+        driver.setListener(nullptr);
+        return 0;
+    }
+    QDBusConnection::systemBus().connect(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
+        SLOT(onPrepareForSleep(bool)));
+    dlg.show();
+
+    std::unique_ptr<SimulatedMousePanel> panel;
+    if (SimulatedMouse* mouse = runtime.simulatedMouse()) {
+        const AppState& st = driver.state();
+        std::vector<std::uint8_t> buttons(
+            st.keyMap.begin(), st.keyMap.begin() + std::clamp(st.keyCount, 0, kMaxKeyCount));
+        panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
+        panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
+        panel->show();
+    }
+    const int status = exec();
+    driver.setListener(nullptr);
+    return status;
+}
+
+} // namespace vel

@@ -1,0 +1,18 @@
+// The application object of vel-tamsel: options, single instance, the main window and the
+// simulated mouse panel.
+#pragma once
+
+#include <QApplication>
+
+namespace vel {
+
+class CVEL_TamselApp : public QApplication {
+    Q_OBJECT
+public:
+    CVEL_TamselApp(int& argc, char** argv);
+
+    // Runs the program and returns its exit status.
+    int run();
+};
+
+} // namespace vel

@@ -1,0 +1,56 @@
+// The device side of one run of the window: the mouse port (the simulated mouse or the real
+// one), the trace, the link and the report buffer, offered to the window as DeviceHooks.
+#pragma once
+
+#include "core/device/device_link.h"
+#include "core/device/sleeper.h"
+#include "core/device/vendor_report.h"
+#include "ui/device_hooks.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace vel {
+
+class Driver;
+class HidTransport;
+class SimulatedMouse;
+class TraceWriter;
+class TracingHidTransport;
+
+struct ProgramOptions {
+    bool simulate = false;
+    // Empty: no trace; "-": standard output.
+    std::string trace;
+    std::filesystem::path dataDir;
+};
+
+class ProgramRuntime {
+public:
+    ProgramRuntime(const ProgramOptions& options, Driver& driver);
+    ~ProgramRuntime();
+    ProgramRuntime(const ProgramRuntime&) = delete;
+    ProgramRuntime& operator=(const ProgramRuntime&) = delete;
+
+    // False when the trace file could not be opened.
+    bool ok() const noexcept { return m_ok; }
+    DeviceHooks hooks();
+    SimulatedMouse* simulatedMouse() noexcept { return m_simulated.get(); }
+
+private:
+    Driver& m_driver;
+    bool m_ok = true;
+    std::unique_ptr<SimulatedMouse> m_simulated;
+    std::unique_ptr<HidTransport> m_system;
+    std::ofstream m_traceFile;
+    std::unique_ptr<TraceWriter> m_trace;
+    std::unique_ptr<TracingHidTransport> m_tracing;
+    HidTransport* m_transport = nullptr;
+    DeviceLink m_link;
+    SystemSleeper m_sleeper;
+    VendorReport m_report{m_link, m_sleeper};
+};
+
+} // namespace vel

@@ -1,0 +1,58 @@
+#include "app/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace vel {
+namespace {
+constexpr int kConnectTimeoutMs = 1000;
+const QByteArray kShowRequest = QByteArrayLiteral("show\n");
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+QString SingleInstance::serverName() {
+    // The abstract namespace is shared by every user of the machine: the user id and the
+    // session's runtime folder keep one user's instance (or one test's) apart from another's.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(runtime, QCryptographicHash::Sha1).toHex().left(12));
+    return QStringLiteral("%1.%2.%3").arg(QLatin1String(kBaseName)).arg(getuid()).arg(tag);
+}
+
+bool SingleInstance::askRunningInstanceToShow() {
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        return false;
+    }
+    socket.write(kShowRequest);
+    socket.waitForBytesWritten(kConnectTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::listen() {
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!m_server->listen(serverName())) {
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->readAll().contains(kShowRequest.trimmed())) {
+                    emit showRequested();
+                }
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
+} // namespace vel

@@ -1,0 +1,48 @@
+// The commands of vel-tamsel-ctl: one table row and one source file per command.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+class Driver;
+
+// Exit codes shared by every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitNoMouse = 2;
+inline constexpr int kExitUsage = 64;
+
+struct CtlOptions {
+    std::filesystem::path dataDir; // empty: resolved from the program folder or the user folder
+    bool simulate = false;
+    std::string trace; // a file name, "-" for standard output, empty for no trace
+    bool help = false;
+    bool version = false;
+};
+
+struct CtlContext {
+    Driver& driver;
+    const CtlOptions& options;
+    std::vector<std::string> args; // what follows the command name
+    std::FILE* out;
+    std::FILE* err;
+};
+
+struct CtlCommand {
+    const char* name;
+    const char* usage;   // the command's arguments, for --help
+    const char* summary; // one line for --help
+    int (*run)(CtlContext& context);
+};
+
+// Every command, in the order --help lists them.
+std::span<const CtlCommand> ctlCommands();
+
+int runShow(CtlContext& context);
+
+} // namespace vel

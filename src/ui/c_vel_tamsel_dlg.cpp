@@ -1,0 +1,623 @@
+#include "ui/c_vel_tamsel_dlg.h"
+
+#include "core/driver/driver.h"
+#include "core/settings/messages.h"
+#include "core/settings/settings_edits.h"
+#include "core/skin/skin_loader.h"
+#include "ui/c_about_dlg.h"
+#include "ui/message_presenter.h"
+#include "ui/skin_image.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QWindow>
+
+#include <chrono>
+
+namespace vel {
+namespace {
+
+// Menu commands of the notification icon (English, then the second language).
+constexpr std::int32_t kCmdShowWindow = 32801;
+constexpr std::int32_t kCmdExitDriver = 32800;
+constexpr std::int32_t kCmdShowWindowOther = 32837;
+constexpr std::int32_t kCmdExitDriverOther = 32838;
+
+// Common controls of the main list.
+constexpr std::int32_t kSave = 0;
+constexpr std::int32_t kRevertAndHide = 2;
+constexpr std::int32_t kApply = 3;
+constexpr std::int32_t kFirstProfile = 4;
+constexpr std::int32_t kLastProfile = 7;
+constexpr std::int32_t kTabMain = 9;
+constexpr std::int32_t kTabAdvanced = 10;
+constexpr std::int32_t kTabMacro = 11;
+constexpr std::int32_t kTabLighting = 12;
+constexpr std::int32_t kMinimise = 13;
+constexpr std::int32_t kClose = 14;
+constexpr std::int32_t kImport = 15;
+constexpr std::int32_t kExport = 16;
+constexpr std::int32_t kFactory = 17;
+constexpr std::int32_t kLanguageOther = 18;
+constexpr std::int32_t kLanguageEnglish = 19;
+
+constexpr std::int32_t kRecordButton = 2;
+constexpr int kFunctionMenuSize = 300;
+constexpr auto kApplyDelay = std::chrono::milliseconds(5);
+
+QString qs(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+} // namespace
+
+CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresenter& messages,
+                               QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Window), m_driver(driver),
+      m_hooks(std::move(hooks)), m_messages(messages), m_painter(m_layouts, m_fonts),
+      m_preview(LightingPreviewWorker::Hooks{
+          [this] { return currentPage() == kPageLighting; },
+          [this] { return m_driver.profile().dpiLevel; },
+          [this] { return appliedLightingMode(); },
+          [this] { repaintRequested(); },
+          &LightingPreviewWorker::sleepFor,
+      }) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("CVEL_TamselDlg"));
+}
+
+CVEL_TamselDlg::~CVEL_TamselDlg() {
+    m_preview.stop();
+}
+
+std::uint8_t CVEL_TamselDlg::currentPage() const {
+    return m_driver.state().currentPage.load();
+}
+
+QString CVEL_TamselDlg::languageText(const char* english, const char* other) const {
+    return m_driver.state().language == 1 ? QString::fromUtf8(english) : QString::fromUtf8(other);
+}
+
+bool CVEL_TamselDlg::loadSkinLayouts() {
+    const AppState& st = m_driver.state();
+    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
+    const SkinMalformedHandler onMalformed = [this, malformed] {
+        m_messages.showMessage(this, malformed);
+    };
+    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed);
+    if (!main) {
+        return false;
+    }
+    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed);
+    if (!lighting) {
+        return false;
+    }
+    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed);
+    if (!advanced) {
+        return false;
+    }
+    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed);
+    if (!macro) {
+        return false;
+    }
+    m_layouts.main = std::move(*main);
+    m_layouts.lighting = std::move(*lighting);
+    m_layouts.advanced = std::move(*advanced);
+    m_layouts.macro = std::move(*macro);
+    for (std::size_t n = 1; n <= kFunctionNameCount; ++n) {
+        m_driver.functionNames().setFunctionName(static_cast<int>(n),
+                                                 m_layouts.main.functionNames[n]);
+    }
+    return true;
+}
+
+bool CVEL_TamselDlg::initDialog() {
+    if (m_hooks.startWorkers) {
+        m_hooks.startWorkers();
+    }
+    setWindowIcon(QApplication::windowIcon());
+    m_driver.loadStartupState();
+    AppState& st = m_driver.state();
+    setWindowTitle(qs(st.title()));
+
+    if (!loadSkinLayouts()) {
+        runExitSequence();
+        return false;
+    }
+    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
+    auto warning = loadWarningLayout(
+        st.skinFolder, st.language, [this, malformed] { m_messages.showMessage(this, malformed); });
+    if (!warning) {
+        runExitSequence();
+        return false;
+    }
+    m_layouts.warning = std::move(*warning);
+
+    const MaskRegion mask =
+        buildMaskRegion(loadSkinImage(st.skinFolder, QStringLiteral("main_mask.jpg")));
+    st.maskWidth = mask.width;
+    st.maskHeight = mask.height;
+    m_repaintRegion = mask.region;
+    if (mask.width > 0 && mask.height > 0) {
+        setFixedSize(mask.width, mask.height);
+        setMask(mask.region);
+    }
+
+    if (m_hooks.loadMacros) {
+        m_hooks.loadMacros();
+    }
+    m_popupOpen = false;
+    createTrayIcon();
+
+    st.connected = m_hooks.discoverDevice && m_hooks.discoverDevice() ? 1 : 0;
+    if (st.connected == 0) {
+        m_messages.showMessage(this,
+                               qs(messageText(MessageId::ConnectMouse, st.language) + st.title()));
+        runExitSequence();
+        return false;
+    }
+    QThread::msleep(static_cast<unsigned long>(kApplyDelay.count()));
+    applySettings();
+    if (m_tray != nullptr) {
+        m_tray->show();
+    }
+    return true;
+}
+
+void CVEL_TamselDlg::createTrayIcon() {
+    const bool english = m_driver.state().language == 1;
+    if (m_trayMenu == nullptr) {
+        m_trayMenu = new CVelMenu(this);
+        connect(m_trayMenu, &CVelMenu::commandChosen, this, [this](std::int32_t id) {
+            if (id == kCmdShowWindow || id == kCmdShowWindowOther) {
+                showAndRestore();
+            } else if (id == kCmdExitDriver || id == kCmdExitDriverOther) {
+                runExitSequence();
+            }
+        });
+    }
+    m_trayMenu->convert(
+        english ? std::vector<MenuTemplateItem>{{QStringLiteral("Show Window"), kCmdShowWindow, {}},
+                                                {QStringLiteral("Exit Driver"), kCmdExitDriver, {}}}
+                : std::vector<MenuTemplateItem>{
+                      {QStringLiteral("PENCEREY?GÖSTER"), kCmdShowWindowOther, {}},
+                      {QStringLiteral("SÜRÜCÜDEN ÇIK"), kCmdExitDriverOther, {}}});
+    if (m_tray == nullptr) {
+        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::DoubleClick) {
+                        showAndRestore();
+                    } else if (reason == QSystemTrayIcon::Context) {
+                        activateWindow();
+                        m_trayMenu->popup(QCursor::pos());
+                    }
+                });
+    }
+    m_tray->setToolTip(qs(m_driver.state().title()));
+}
+
+void CVEL_TamselDlg::runExitSequence() {
+    if (m_exited) {
+        return;
+    }
+    m_exited = true;
+    if (m_tray != nullptr) {
+        m_tray->hide();
+    }
+    m_preview.stop();
+    if (m_hooks.exitSequence) {
+        m_hooks.exitSequence();
+    }
+    hide();
+    emit programEnded();
+}
+
+void CVEL_TamselDlg::hideToTray() {
+    showMinimized();
+    hide();
+    if (m_tray != nullptr) {
+        m_tray->show();
+    }
+}
+
+void CVEL_TamselDlg::showAndRestore() {
+    show();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CVEL_TamselDlg::repaintRequested() {
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+void CVEL_TamselDlg::showMessage(const std::u16string& text) {
+    const QString t = qs(text);
+    QMetaObject::invokeMethod(
+        this, [this, t] { m_messages.showMessage(this, t); }, Qt::QueuedConnection);
+}
+
+void CVEL_TamselDlg::deviceRemoved() {
+    QMetaObject::invokeMethod(
+        this, [this] { runExitSequence(); }, Qt::QueuedConnection);
+}
+
+void CVEL_TamselDlg::onPrepareForSleep(bool sleeping) {
+    // Resumed: the mouse may have lost its settings with the power.
+    if (!sleeping && !m_exited && m_driver.state().connected != 0) {
+        applySettings();
+    }
+}
+
+PagePaintState CVEL_TamselDlg::paintState() const {
+    const AppState& st = m_driver.state();
+    PagePaintState s;
+    s.page = st.currentPage.load();
+    s.hover = m_hover;
+    s.pressed = m_pressed;
+    s.keyCount = st.keyCount;
+    s.language = st.language;
+    s.currentProfile = st.currentProfile;
+    s.profile = m_driver.profile();
+    for (int k = 0; k < st.keyCount && k < static_cast<int>(s.buttonNames.size()); ++k) {
+        s.buttonNames[static_cast<std::size_t>(k)] =
+            qs(m_driver.functionName(s.profile.keyFunction[static_cast<std::size_t>(k)]));
+    }
+    s.recording = recording();
+    s.previewOn = m_preview.preview().on();
+    s.previewColour = m_preview.preview().colour();
+    return s;
+}
+
+QImage CVEL_TamselDlg::renderPage() const {
+    const AppState& st = m_driver.state();
+    const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
+    return m_painter.paint(st.skinFolder, paintState(), size);
+}
+
+void CVEL_TamselDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, renderPage());
+}
+
+PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
+    PageHover h;
+    const bool mainPage = currentPage() == kPageMain;
+    const auto test = [&](const SkinLayout& l, std::size_t count) {
+        const std::vector<SkinRect> rects = l.rects();
+        return hitTestRects(pos.x(), pos.y(), rects, count);
+    };
+    h.main = test(m_layouts.main,
+                  mainPage ? kMainEntryCount : static_cast<std::size_t>(kCommonControlCount));
+    h.advanced = test(m_layouts.advanced, kAdvancedEntryCount);
+    h.macro = test(m_layouts.macro, kMacroEntryCount);
+    h.lighting = test(m_layouts.lighting, kLightingEntryCount);
+    return h;
+}
+
+void CVEL_TamselDlg::updateHover(QPoint pos) {
+    m_lastPos = pos;
+    m_hover = hitTest(pos);
+    const bool macroPage = currentPage() == kPageMacro;
+    const std::array<std::pair<std::int32_t*, std::int32_t>, 4> order{{
+        {&m_painted.main, m_hover.main},
+        {&m_painted.macro, m_hover.macro},
+        {&m_painted.lighting, m_hover.lighting},
+        {&m_painted.advanced, m_hover.advanced},
+    }};
+    for (const auto& [painted, now] : order) {
+        if (*painted != now) {
+            if (macroPage) {
+                repaint(m_repaintRegion.isEmpty() ? QRegion(rect()) : m_repaintRegion);
+            } else {
+                repaint();
+            }
+            *painted = now;
+        }
+    }
+}
+
+SkinRect CVEL_TamselDlg::advancedRect(int entry) const {
+    return m_layouts.advanced.rect(static_cast<std::size_t>(entry));
+}
+
+void CVEL_TamselDlg::requestFullRepaint() {
+    update();
+}
+
+template <typename Edit> void CVEL_TamselDlg::edit(Edit&& e) {
+    m_driver.editProfile(std::forward<Edit>(e));
+}
+
+std::int32_t CVEL_TamselDlg::appliedLightingMode() const {
+    return m_hooks.appliedLightingMode ? m_hooks.appliedLightingMode() : 0;
+}
+
+bool CVEL_TamselDlg::recording() const {
+    return m_hooks.recording && m_hooks.recording();
+}
+
+void CVEL_TamselDlg::applySettings() {
+    if (m_hooks.applySettings) {
+        m_hooks.applySettings();
+    }
+}
+
+void CVEL_TamselDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (m_sliderDrag) {
+        edit([&](SettingsProfile& p) { setDpiStepAt(p, advancedRect(30), pos.x(), true); });
+        requestFullRepaint();
+    }
+    updateHover(pos);
+}
+
+void CVEL_TamselDlg::enterEvent(QEnterEvent* event) {
+    // A pointer coming back at its last position sends no move: recompute here.
+    updateHover(event->position().toPoint());
+    QDialog::enterEvent(event);
+}
+
+bool CVEL_TamselDlg::recordGuardAllows() {
+    if (!recording() || m_hover.macro == kRecordButton) {
+        return true;
+    }
+    if (m_hover.main == kMinimise || m_hover.main == kClose) {
+        return true;
+    }
+    if (m_hover.main == kNoHit && m_hover.macro == kNoHit) {
+        return true;
+    }
+    m_messages.showMessage(this, qs(messageText(MessageId::RecordMode, m_driver.state().language)));
+    return false;
+}
+
+void CVEL_TamselDlg::goToPage(std::uint8_t page) {
+    AppState& st = m_driver.state();
+    const std::uint8_t old = st.currentPage.load();
+    if (old == kPageMacro && page != kPageMacro) {
+        leaveMacroPageControls();
+    }
+    st.currentPage.store(page);
+    if (page == kPageLighting) {
+        enterLightingPage();
+    }
+    requestFullRepaint();
+}
+
+void CVEL_TamselDlg::leaveMacroPageControls() {
+    // The macro page's edit box and lists arrive with the macro page itself.
+}
+
+void CVEL_TamselDlg::enterLightingPage() {
+    m_preview.startIfIdle();
+}
+
+void CVEL_TamselDlg::startWindowMove() {
+    if (QWindow* w = windowHandle()) {
+        w->startSystemMove();
+    }
+}
+
+void CVEL_TamselDlg::openFunctionMenu(std::int32_t row) {
+    m_selectedRow = row;
+    const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(row));
+    m_popupPoint = QPoint(r.x + x(), r.y + r.height + y());
+    // The function menu and the left-button warning come with the popup menus.
+    Q_UNUSED(kFunctionMenuSize);
+}
+
+void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
+    const std::uint8_t page = currentPage();
+    const int h = m_hover.main;
+    switch (page) {
+    case kPageMain:
+        m_popupOpen = false;
+        if (h == kTabAdvanced) {
+            goToPage(kPageAdvanced);
+        } else if (h == kTabMacro) {
+            goToPage(kPageMacro);
+        } else if (h == kTabLighting) {
+            goToPage(kPageLighting);
+        } else if (h >= kFirstButtonRow && h < kFirstButtonRow + m_driver.state().keyCount) {
+            openFunctionMenu(h);
+        } else if (h == kNoHit) {
+            startWindowMove();
+        }
+        break;
+    case kPageAdvanced: {
+        m_popupOpen = false;
+        const int a = m_hover.advanced;
+        if (h == kTabMain || h == kTabMacro || h == kTabLighting) {
+            goToPage(static_cast<std::uint8_t>(h - kTabMain));
+        } else if (a == 1) {
+            edit([&](SettingsProfile& p) { setPointerSpeedAt(p, advancedRect(1), pos.x()); });
+        } else if (a == 4) {
+            edit([&](SettingsProfile& p) { setWheelSpeedAt(p, advancedRect(4), pos.x()); });
+        } else if (a == 7) {
+            edit([&](SettingsProfile& p) { setFireTimeAt(p, advancedRect(7), pos.x()); });
+        } else if (a >= 10 && a <= 13) {
+            edit([&](SettingsProfile& p) { toggleDpiLevel(p, a - 10); });
+        } else if (a >= 15 && a <= 18) {
+            edit([&](SettingsProfile& p) { selectDpiLevel(p, a - 15); });
+        } else if (a == 30) {
+            m_sliderDrag = true;
+            edit([&](SettingsProfile& p) { setDpiStepAt(p, advancedRect(30), pos.x(), true); });
+            requestFullRepaint();
+        } else if (a == kNoHit && h == kNoHit) {
+            startWindowMove();
+        }
+        break;
+    }
+    case kPageMacro:
+        if (h == kTabMain || h == kTabAdvanced || h == kTabLighting) {
+            goToPage(static_cast<std::uint8_t>(h - kTabMain));
+        } else if (m_hover.macro == kNoHit && h == kNoHit) {
+            startWindowMove();
+        }
+        // Record, the insertion menu and the play mode switches come with the macro page.
+        break;
+    default:
+        if (h == kTabMain || h == kTabAdvanced || h == kTabMacro) {
+            goToPage(static_cast<std::uint8_t>(h - kTabMain));
+        } else if (m_hover.lighting >= 1 && m_hover.lighting <= 4) {
+            edit([&](SettingsProfile& p) { setLightingMode(p, m_hover.lighting - 1); });
+        } else if (m_hover.lighting == kNoHit && h == kNoHit) {
+            startWindowMove();
+        }
+        break;
+    }
+}
+
+void CVEL_TamselDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    updateHover(event->position().toPoint());
+    if (!recordGuardAllows()) {
+        return;
+    }
+    if (m_hover.any()) {
+        m_pressed = true;
+        requestFullRepaint();
+    }
+    buttonDownActions(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CVEL_TamselDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second click of a double click runs no button-down action.
+    event->accept();
+}
+
+void CVEL_TamselDlg::buttonUpAction(std::int32_t entry) {
+    switch (entry) {
+    case kSave:
+        m_driver.saveProfile();
+        break;
+    case kRevertAndHide:
+        m_hover.main = kNoHit;
+        revertAndHide();
+        break;
+    case kApply:
+        applySettings();
+        break;
+    case kMinimise:
+        m_hover.main = kNoHit;
+        showMinimized();
+        break;
+    case kClose:
+        m_hover.main = kNoHit;
+        hideToTray();
+        break;
+    case kImport:
+        importSettings();
+        break;
+    case kExport:
+        exportSettings();
+        break;
+    case kFactory:
+        restoreFactorySettings();
+        break;
+    case kLanguageOther:
+        selectLanguage(0);
+        break;
+    case kLanguageEnglish:
+        selectLanguage(1);
+        break;
+    case kLogoEntry:
+        if (currentPage() == kPageMain) {
+            openVendorWebAddress();
+        }
+        break;
+    default:
+        if (entry >= kFirstProfile && entry <= kLastProfile) {
+            m_driver.switchProfile(entry - 3);
+        }
+        break;
+    }
+}
+
+void CVEL_TamselDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    requestFullRepaint();
+    m_hover = hitTest(event->position().toPoint());
+    buttonUpAction(m_hover.main);
+    m_sliderDrag = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CVEL_TamselDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F10:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CVEL_TamselDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!m_exited) {
+        hideToTray();
+    }
+}
+
+void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // The window menu of a framed window: about and minimise, on an empty area only.
+    if (hitTest(event->pos()).any()) {
+        return;
+    }
+    QMenu menu(this);
+    QAction* about = menu.addAction(QStringLiteral("&About VEL_Tamsel..."));
+    QAction* minimise = menu.addAction(languageText("Minimize", "Simge durumuna küçült"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about) {
+        CAboutDlg dlg(this);
+        dlg.exec();
+    } else if (chosen == minimise) {
+        showMinimized();
+    }
+}
+
+void CVEL_TamselDlg::revertAndHide() {
+    emit pendingOperation(QStringLiteral("revertAndHide"));
+}
+void CVEL_TamselDlg::importSettings() {
+    emit pendingOperation(QStringLiteral("importSettings"));
+}
+void CVEL_TamselDlg::exportSettings() {
+    emit pendingOperation(QStringLiteral("exportSettings"));
+}
+void CVEL_TamselDlg::restoreFactorySettings() {
+    emit pendingOperation(QStringLiteral("restoreFactorySettings"));
+}
+void CVEL_TamselDlg::selectLanguage(int language) {
+    emit pendingOperation(QStringLiteral("selectLanguage(%1)").arg(language));
+}
+void CVEL_TamselDlg::openVendorWebAddress() {
+    emit pendingOperation(QStringLiteral("openVendorWebAddress"));
+}
+
+} // namespace vel

@@ -1,0 +1,130 @@
+// The main window: a frameless skinned dialog of the main mask's size with four pages, the
+// notification icon and the exit sequence. Everything non-visual is the Driver's.
+#pragma once
+
+#include "core/driver/driver_listener.h"
+#include "core/skin/lighting_preview.h"
+#include "ui/c_vel_menu.h"
+#include "ui/device_hooks.h"
+#include "ui/skin_fonts.h"
+#include "ui/skin_page_painter.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace vel {
+
+class Driver;
+class MessagePresenter;
+
+class CVEL_TamselDlg : public QDialog, public DriverListener {
+    Q_OBJECT
+public:
+    CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresenter& messages,
+                   QWidget* parent = nullptr);
+    ~CVEL_TamselDlg() override;
+
+    // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
+    // file of the window missing); the exit sequence has run then.
+    bool initDialog();
+
+    void runExitSequence();
+    void hideToTray();
+    void showAndRestore();
+
+    // Seen by tests and the screenshot script.
+    std::uint8_t currentPage() const;
+    const PageHover& hover() const noexcept { return m_hover; }
+    bool pressed() const noexcept { return m_pressed; }
+    bool sliderDrag() const noexcept { return m_sliderDrag; }
+    const MainWindowLayouts& layouts() const noexcept { return m_layouts; }
+    const QRegion& repaintRegion() const noexcept { return m_repaintRegion; }
+    QSystemTrayIcon* trayIcon() const noexcept { return m_tray; }
+    bool exited() const noexcept { return m_exited; }
+    const LightingPreview& lightingPreview() const noexcept { return m_preview.preview(); }
+    int selectedRow() const noexcept { return m_selectedRow; }
+    QImage renderPage() const;
+    void goToPage(std::uint8_t page);
+
+    // DriverListener, called from any thread.
+    void repaintRequested() override;
+    void showMessage(const std::u16string& text) override;
+    void deviceRemoved() override;
+
+signals:
+    // The program ends: the application quits its event loop.
+    void programEnded();
+    // Operations of the settings menu that come with a later change.
+    void pendingOperation(const QString& name);
+
+public slots:
+    void onPrepareForSleep(bool sleeping);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool loadSkinLayouts();
+    void createTrayIcon();
+    void updateHover(QPoint pos);
+    PageHover hitTest(QPoint pos) const;
+    void requestFullRepaint();
+    bool recordGuardAllows();
+    void buttonDownActions(QPoint pos);
+    void buttonUpAction(std::int32_t entry);
+    void leaveMacroPageControls();
+    void enterLightingPage();
+    void openFunctionMenu(std::int32_t row);
+    void startWindowMove();
+    SkinRect advancedRect(int entry) const;
+    PagePaintState paintState() const;
+    template <typename Edit> void edit(Edit&& e);
+    std::int32_t appliedLightingMode() const;
+    bool recording() const;
+    void applySettings();
+    QString languageText(const char* english, const char* other) const;
+
+    // Operations of the settings menu and the logo; they do nothing until they are built.
+    void revertAndHide();
+    void importSettings();
+    void exportSettings();
+    void restoreFactorySettings();
+    void selectLanguage(int language);
+    void openVendorWebAddress();
+
+    Driver& m_driver;
+    DeviceHooks m_hooks;
+    MessagePresenter& m_messages;
+    MainWindowLayouts m_layouts;
+    SkinFonts m_fonts;
+    SkinPagePainter m_painter;
+    QRegion m_repaintRegion;
+    PageHover m_hover;
+    PageHover m_painted;
+    bool m_pressed = false;
+    bool m_popupOpen = false;
+    bool m_sliderDrag = false;
+    bool m_exited = false;
+    int m_selectedRow = kNoHit;
+    QPoint m_popupPoint;
+    QPoint m_lastPos{-1, -1};
+    LightingPreviewWorker m_preview;
+    QSystemTrayIcon* m_tray = nullptr;
+    CVelMenu* m_trayMenu = nullptr;
+};
+
+} // namespace vel

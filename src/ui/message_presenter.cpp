@@ -1,0 +1,12 @@
+#include "ui/message_presenter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vel {
+
+void MessageBoxPresenter::showMessage(QWidget* owner, const QString& text) {
+    QMessageBox::information(owner, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+} // namespace vel

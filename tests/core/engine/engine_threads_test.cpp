@@ -1,0 +1,329 @@
+// The reader and the executor on their threads, with the simulated mouse pressing the buttons
+// and the vendor report sending back what the macros do; the trace shows every report.
+#include "core/device/device_link.h"
+#include "core/device/discover_device.h"
+#include "core/device/simulated_mouse.h"
+#include "core/device/trace_writer.h"
+#include "core/device/tracing_hid_transport.h"
+#include "core/device/vendor_report.h"
+#include "core/engine/event_reader_thread.h"
+#include "core/engine/function_executor_thread.h"
+#include "core/engine/vendor_key_output.h"
+
+#include "fake_engine_host.h"
+#include "fake_sleeper.h"
+#include "queue_hid_handle.h"
+#include "recording_ports.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace vel {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+template <typename Condition> bool waitFor(Condition condition) {
+    for (int i = 0; i < 10000; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return condition();
+}
+
+// The feature reports of a trace, in short: "keys 04 00 00 00 00 00", "buttons ff",
+// "consumer 00 cd", or the command byte.
+std::vector<std::string> sentReports(const std::string& trace) {
+    std::vector<std::string> reports;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto at = line.find(" > ");
+        if (at == std::string::npos) {
+            continue;
+        }
+        std::istringstream hex(line.substr(at + 3));
+        std::vector<std::string> bytes;
+        std::string byte;
+        while (hex >> byte) {
+            bytes.push_back(byte);
+        }
+        if (bytes.size() < 8) {
+            reports.push_back("short");
+        } else if (bytes[1] == "15") {
+            reports.push_back("keys " + bytes[2] + " " + bytes[3] + " " + bytes[4] + " " +
+                              bytes[5] + " " + bytes[6] + " " + bytes[7]);
+        } else if (bytes[1] == "16") {
+            reports.push_back("buttons " + bytes[3]);
+        } else if (bytes[1] == "17") {
+            reports.push_back("consumer " + bytes[2] + " " + bytes[3]);
+        } else {
+            reports.push_back("command " + bytes[1]);
+        }
+    }
+    return reports;
+}
+
+// A string stream the workers write through the trace while the test reads it.
+class SharedTextBuffer final : public std::streambuf {
+public:
+    std::string text() const {
+        std::lock_guard lock(m_mutex);
+        return m_text;
+    }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        std::lock_guard lock(m_mutex);
+        m_text.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            std::lock_guard lock(m_mutex);
+            m_text.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_text;
+};
+
+const std::string kKeyA = "keys 04 00 00 00 00 00";
+const std::string kNoKeys = "keys 00 00 00 00 00 00";
+const std::string kNoButtons = "buttons ff";
+
+class EngineThreadsTest : public ::testing::Test {
+protected:
+    static constexpr int kMacroButton = 2; // device button 3
+    static constexpr std::uint8_t kMacroDevice = 3;
+    static constexpr int kMediaButton = 4; // device button 5
+    static constexpr std::uint8_t kMediaDevice = 5;
+
+    void SetUp() override {
+        ASSERT_EQ(DiscoverDevice(traced, link), 1);
+        host.count = 8;
+        for (int i = 0; i < 8; ++i) {
+            host.buttons[static_cast<std::size_t>(i)].deviceButton =
+                static_cast<std::uint8_t>(i + 1);
+        }
+        host.groupCounts[0] = 1;
+        host.buttons[kMacroButton].function = 256;
+        host.buttons[kMediaButton].function = 29;
+    }
+
+    void TearDown() override {
+        if (executor) {
+            executor->stop();
+        }
+        reader.stop();
+    }
+
+    void setMacro(MacroMode mode, std::uint16_t repeats, std::uint16_t delay) {
+        const std::vector<MacroStep> steps = {{4, StepAction::Press, delay},
+                                              {4, StepAction::Release, delay}};
+        host.buttons[kMacroButton].macro = MacroRecord::make(u"m", mode, repeats, steps);
+    }
+
+    void start(EngineClock& executorClock) {
+        executor.emplace(host, signals, wakeup, executorClock,
+                         FunctionExecutorThread::Ports{keys, pointer, launcher});
+        reader.start();
+        executor->start();
+    }
+
+    // Presses device button n and waits until the executor has served the press.
+    void pressAndServe(std::uint8_t deviceButton) {
+        const auto before = executor->servedPresses();
+        mouse.press(deviceButton);
+        ASSERT_TRUE(waitFor([&] { return executor->servedPresses() > before; }));
+    }
+
+    // The executor's n-th step wait (from 1) runs action on the executor thread.
+    void atWait(int n, std::function<void()> action) {
+        clock.setHook([this, n, action](auto) {
+            if (clock.waits().size() == static_cast<std::size_t>(n)) {
+                action();
+            }
+        });
+    }
+
+    // Waits until the reader has taken in `reports` more reports (it pauses after each one).
+    void waitForReader(std::size_t before, std::size_t reports) {
+        ASSERT_TRUE(waitFor([&] { return readerClock.waits().size() >= before + reports; }));
+    }
+
+    std::vector<std::string> reportsSent() { return sentReports(traceBuffer.text()); }
+
+    // A press and release of another host-handled button during the macro's first step.
+    std::vector<std::string> otherPressWhileServing(int stopMode) {
+        host.stopMode = stopMode;
+        setMacro(MacroMode::Once, 0, 50);
+        atWait(1, [&] {
+            const auto before = readerClock.waits().size();
+            mouse.press(kMediaDevice);
+            waitForReader(before, 1);
+        });
+        start(clock);
+        pressAndServe(kMacroDevice);
+        EXPECT_EQ(executor->servedPresses(), 1u);
+        return reportsSent();
+    }
+
+    SimulatedMouse mouse;
+    SharedTextBuffer traceBuffer;
+    std::ostream traceText{&traceBuffer};
+    TraceWriter trace{traceText, [] { return std::chrono::steady_clock::duration::zero(); }};
+    TracingHidTransport traced{mouse, trace};
+    DeviceLink link;
+    test::FakeSleeper reportPauses;
+    VendorReport report{link, reportPauses};
+    VendorKeyOutput keys{report};
+    test::PortLog log;
+    test::RecordingPointer pointer{log};
+    test::RecordingLauncher launcher{log};
+    test::FakeEngineHost host;
+    ExecutorSignals signals;
+    ExecutorWakeup wakeup;
+    test::FakeSleeper readerClock;
+    test::FakeSleeper clock;
+    EventReaderThread reader{link, host, signals, wakeup, readerClock};
+    std::optional<FunctionExecutorThread> executor;
+};
+
+TEST_F(EngineThreadsTest, MediaCodeSendsExactlyOneConsumerReport) {
+    start(clock);
+    pressAndServe(kMediaDevice);
+    EXPECT_THAT(reportsSent(), ElementsAre("consumer 00 cd"));
+}
+
+TEST_F(EngineThreadsTest, StopModeZeroSecondPressStopsAndDoesNotRestart) {
+    setMacro(MacroMode::RepeatCount, 3, 100);
+    atWait(1, [&] {
+        mouse.release(kMacroDevice);
+        mouse.press(kMacroDevice);
+        ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 1; }));
+    });
+    start(clock);
+    pressAndServe(kMacroDevice);
+    EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoButtons, kNoKeys));
+    EXPECT_EQ(executor->servedPresses(), 1u);
+    EXPECT_EQ(signals.functionPending, 0);
+    EXPECT_EQ(signals.stopRequest, 0);
+}
+
+TEST_F(EngineThreadsTest, StopModeZeroReleaseDoesNotStopAnOrdinaryMacro) {
+    setMacro(MacroMode::Once, 0, 100);
+    atWait(1, [&] {
+        const auto before = readerClock.waits().size();
+        mouse.release(kMacroDevice);
+        waitForReader(before, 1);
+    });
+    start(clock);
+    pressAndServe(kMacroDevice);
+    EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoKeys, kNoButtons, kNoKeys));
+}
+
+TEST_F(EngineThreadsTest, StopModeOneReleaseStops) {
+    host.stopMode = 1;
+    setMacro(MacroMode::RepeatCount, 3, 100);
+    atWait(1, [&] {
+        mouse.release(kMacroDevice);
+        ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 1; }));
+    });
+    start(clock);
+    pressAndServe(kMacroDevice);
+    EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoButtons, kNoKeys));
+}
+
+TEST_F(EngineThreadsTest, WhileHeldStopsOnReleaseInStopModeZero) {
+    setMacro(MacroMode::WhileHeld, 0, 15);
+    atWait(3, [&] {
+        mouse.release(kMacroDevice);
+        ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 1; }));
+    });
+    start(clock);
+    pressAndServe(kMacroDevice);
+    EXPECT_THAT(reportsSent(),
+                ElementsAre(kKeyA, kNoKeys, kNoButtons, kNoKeys, kKeyA, kNoButtons, kNoKeys));
+}
+
+TEST_F(EngineThreadsTest, StopModeZeroAnotherPressStopsAndStartsNothing) {
+    EXPECT_THAT(otherPressWhileServing(0), ElementsAre(kKeyA, kNoButtons, kNoKeys));
+}
+
+TEST_F(EngineThreadsTest, StopModeOneAnotherPressIsIgnored) {
+    EXPECT_THAT(otherPressWhileServing(1), ElementsAre(kKeyA, kNoKeys, kNoButtons, kNoKeys));
+}
+
+TEST_F(EngineThreadsTest, ShutdownWhileAHeldMacroPlaysReleasesAndJoins) {
+    setMacro(MacroMode::WhileHeld, 0, 65535);
+    SteadyEngineClock realClock;
+    start(realClock);
+    mouse.press(kMacroDevice);
+    ASSERT_TRUE(waitFor([&] { return !reportsSent().empty(); }));
+    // The step's wait of 65 s is cut short; the keys are still released.
+    executor->stop();
+    reader.stop();
+    EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoButtons, kNoKeys));
+    EXPECT_FALSE(executor->running());
+    EXPECT_FALSE(reader.running());
+}
+
+TEST(EventReaderThreadTest, IgnoresOtherReportsAndFailedReads) {
+    auto handle = std::make_shared<test::QueueHidHandle>();
+    DeviceLink link;
+    HidCapabilities caps;
+    caps.inputReportByteLength = 8;
+    link.setReadHandle(handle, caps);
+    test::FakeEngineHost host;
+    ExecutorSignals signals;
+    ExecutorWakeup wakeup;
+    test::FakeSleeper clock;
+    EventReaderThread reader(link, host, signals, wakeup, clock);
+    reader.start();
+
+    handle->push({0x07, 0xF3, 0x00});
+    handle->push({});
+    handle->push({0x05, 0xF3, 0x01});
+    ASSERT_TRUE(waitFor([&] { return clock.waits().size() >= 3; }));
+    EXPECT_EQ(signals.functionPending, 0);
+    EXPECT_EQ(signals.pressToggle, 0);
+
+    handle->push({0x06, 0xF4, 0x02});
+    ASSERT_TRUE(waitFor([&] { return clock.waits().size() >= 4; }));
+    EXPECT_EQ(signals.functionPending, 1);
+    EXPECT_EQ(signals.pressedCode, 0xF4);
+    EXPECT_EQ(signals.pressedLevel, 0x02);
+    // One 2 ms pause after every read, failed or not.
+    EXPECT_THAT(clock.waits(), ElementsAre(2ms, 2ms, 2ms, 2ms));
+    reader.stop();
+    EXPECT_FALSE(reader.running());
+}
+
+TEST(EventReaderThreadTest, StopsWhileWaitingForTheMouse) {
+    DeviceLink link; // no mouse yet
+    test::FakeEngineHost host;
+    ExecutorSignals signals;
+    ExecutorWakeup wakeup;
+    test::FakeSleeper clock;
+    EventReaderThread reader(link, host, signals, wakeup, clock);
+    reader.start();
+    reader.stop();
+    EXPECT_FALSE(reader.running());
+    EXPECT_THAT(clock.waits(), IsEmpty());
+}
+
+} // namespace
+} // namespace vel
