@@ -44,5 +44,9 @@ struct CtlCommand {
 std::span<const CtlCommand> ctlCommands();
 
 int runShow(CtlContext& context);
+int runMacros(CtlContext& context);
+int runMacro(CtlContext& context);
+int runExportGroup(CtlContext& context);
+int runImportGroup(CtlContext& context);
 
 } // namespace vel

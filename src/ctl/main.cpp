@@ -114,7 +114,8 @@ std::filesystem::path executableFolder(const char* argv0) {
 }
 
 std::filesystem::path environmentPath(const char* name) {
-    const char* value = std::getenv(name);
+    // Read once at start, before any thread exists.
+    const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe)
     return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
 }
 

@@ -13,7 +13,7 @@ std::filesystem::path configPathOf(const std::filesystem::path& appFolder) {
 }
 } // namespace
 
-Driver::Driver(std::filesystem::path appFolder, DriverListener* listener)
+Driver::Driver(const std::filesystem::path& appFolder, DriverListener* listener)
     : m_listener(listener != nullptr ? listener : &m_nullListener),
       m_settingsFile(configPathOf(appFolder)) {
     m_state.setAppFolder(appFolder);

@@ -18,7 +18,7 @@ namespace vel {
 class Driver {
 public:
     // listener may be null: nothing is told then.
-    explicit Driver(std::filesystem::path appFolder, DriverListener* listener = nullptr);
+    explicit Driver(const std::filesystem::path& appFolder, DriverListener* listener = nullptr);
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 

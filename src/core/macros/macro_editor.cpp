@@ -123,6 +123,14 @@ void MacroEditor::switchLanguage(int language, const std::filesystem::path& lang
     loadGroupMacros(languageMacroFile, m_table, m_language);
 }
 
+bool MacroEditor::openGroupAt(std::size_t group) {
+    if (group >= m_groups.groupCount) {
+        return false;
+    }
+    m_table.currentGroup = static_cast<std::uint8_t>(group);
+    return openCurrentGroup();
+}
+
 void MacroEditor::rebuildGroupList() {
     m_groups.rebuildRows();
     m_groupListSelection = validRow(m_selectedRow) ? m_selectedRow : -1;

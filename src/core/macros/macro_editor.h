@@ -95,6 +95,9 @@ public:
     std::uint8_t currentGroup() const noexcept { return m_table.currentGroup; }
     std::uint32_t currentMacro() const noexcept { return m_table.currentMacro; }
 
+    // Makes group g current and loads its macros; false when it has no file.
+    bool openGroupAt(std::size_t group);
+
     // Group list.
     const std::vector<GroupRow>& groupRows() const noexcept { return m_groups.groupRows; }
     int selectedRow() const noexcept { return m_selectedRow; }

@@ -242,11 +242,20 @@ std::string serialise(const Document& doc) {
 
 // Writes to a temporary file beside the target and renames it over the target, so a reader
 // or a crash sees either the old or the new file, never half of one.
-bool replaceFile(const std::filesystem::path& path, const std::string& bytes) {
+bool replaceFile(const std::filesystem::path& link, const std::string& bytes) {
     static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 random{
-        std::random_device{}() ^
-        static_cast<unsigned>(std::hash<std::thread::id>{}(std::this_thread::get_id()))};
+    // A settings file that is a link to elsewhere is replaced where it really lies, and a
+    // replaced file keeps its permissions.
+    std::error_code statusError;
+    auto path = link;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(link, statusError))) {
+        path = std::filesystem::canonical(link, statusError);
+        if (statusError) {
+            return false;
+        }
+    }
+    const auto status = std::filesystem::status(path, statusError);
+    const bool existed = std::filesystem::exists(status);
     auto temp = path;
     temp += ".tmp" + std::to_string(random()) + "-" + std::to_string(++counter);
     {
@@ -264,6 +273,9 @@ bool replaceFile(const std::filesystem::path& path, const std::string& bytes) {
         }
     }
     std::error_code error;
+    if (existed) {
+        std::filesystem::permissions(temp, status.permissions(), error);
+    }
     std::filesystem::rename(temp, path, error);
     if (error) {
         std::error_code ignored;

@@ -6,6 +6,7 @@
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
 #include "core/device/vendor_report.h"
+#include "core/engine/engine.h"
 #include "core/engine/event_reader_thread.h"
 #include "core/engine/function_executor_thread.h"
 #include "core/engine/vendor_key_output.h"
@@ -279,6 +280,36 @@ TEST_F(EngineThreadsTest, ShutdownWhileAHeldMacroPlaysReleasesAndJoins) {
     EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoButtons, kNoKeys));
     EXPECT_FALSE(executor->running());
     EXPECT_FALSE(reader.running());
+}
+
+TEST(EngineTest, StartsBeforeTheMouseIsOpenServesPressesAndStops) {
+    SimulatedMouse mouse;
+    DeviceLink link;
+    test::FakeSleeper pauses;
+    VendorReport report(link, pauses);
+    test::FakeEngineHost host;
+    host.count = 1;
+    host.buttons[0].deviceButton = 1;
+    host.buttons[0].function = 21;
+    test::PortLog log;
+    test::RecordingPointer pointer(log);
+    test::RecordingLauncher launcher(log);
+    std::atomic<int> prepared{0};
+    Engine engine(link, report, host, {pointer, launcher, [&] { ++prepared; }});
+    engine.start();
+    ASSERT_EQ(DiscoverDevice(mouse, link), 1);
+    for (std::uint64_t served = 0; served < 3; ++served) {
+        mouse.press(1);
+        mouse.release(1);
+        ASSERT_TRUE(engine.waitUntilServed(served, {}));
+    }
+    EXPECT_EQ(mouse.state().consumerUsagesSent, 3u);
+    EXPECT_EQ(mouse.state().lastConsumerUsage, 0x0223);
+    engine.stop();
+    EXPECT_EQ(prepared, 2);
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    EXPECT_FALSE(engine.waitUntilServed(3, cancelled.get_token()));
 }
 
 TEST(EventReaderThreadTest, IgnoresOtherReportsAndFailedReads) {

@@ -135,5 +135,29 @@ TEST(MacroFile, WriteMacroFileReplacesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "constMacro.dat.new"));
 }
 
+// The fixture holds "New" (Once, repeat 1, no steps) and "A" (RepeatCount 2, A pressed for
+// 300 ms then released), as the Windows program writes them: CRLF, "macroNum" first.
+TEST(MacroFile, GoldenFileBytes) {
+    const auto golden = std::filesystem::path(VEL_FIXTURES_DIR) / "macros" / "two_macros.dat";
+    const MacroStep steps[] = {{4, StepAction::Press, 300}, {4, StepAction::Release, 30}};
+    const MacroRecord records[] = {MacroRecord::make(u"New", MacroMode::Once, 1, {}),
+                                   MacroRecord::make(u"A", MacroMode::RepeatCount, 2, steps)};
+    TempFolder folder;
+    ASSERT_TRUE(writeMacroFile(folder.path() / "w.dat", records, kEnglish));
+    EXPECT_EQ(fileText(folder.path() / "w.dat"), fileText(golden));
+
+    GroupMacroTable table;
+    table.macroCount = 2;
+    table.records[0] = records[0];
+    table.records[1] = records[1];
+    ASSERT_TRUE(saveAllMacros(folder.path() / "s.dat", table, kEnglish));
+    EXPECT_EQ(fileText(folder.path() / "s.dat"), fileText(golden));
+
+    GroupMacroTable loaded;
+    loadGroupMacros(golden, loaded, kEnglish);
+    EXPECT_EQ(loaded.macroCount, 2);
+    EXPECT_EQ(loaded.records[1], records[1]);
+}
+
 } // namespace
 } // namespace vel

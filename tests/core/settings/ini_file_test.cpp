@@ -174,6 +174,21 @@ TEST_F(IniFileTest, FailedWriteLeavesTheFileAndNoTemporary) {
     EXPECT_FALSE(IniFile(m_folder.path() / "x.ini").writeInt(u"", u"K", 1));
 }
 
+TEST_F(IniFileTest, WriteKeepsPermissionsAndReplacesTheTargetOfALink) {
+    const auto real = m_folder.path() / "real.ini";
+    writeBytes(real, "[A]\r\nx=1\r\n");
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+    const auto link = m_folder.path() / "config.ini";
+    std::filesystem::create_symlink(real, link);
+    IniFile ini(link);
+    ASSERT_TRUE(ini.writeInt(u"A", u"x", 2));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(bytesOf(real), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // Two threads rewrite the same file key by key; each write replaces the whole file, so
 // without the per-path lock one thread's key would vanish under the other's rename.
 TEST_F(IniFileTest, ConcurrentWritesOfDifferentKeysLoseNothing) {
