@@ -99,4 +99,17 @@ wait "$app" || fail "the program ended with status $?"
 grep -q '^+[0-9.]* > 07 20 00 00' "$trace" || fail "no close report (07 20) in the trace"
 after=$(grep -c '^+[0-9.]* > ' "$trace" || true)
 [ "$after" -gt "$before" ] || fail "nothing was sent at exit"
+grep -q '^+[0-9.]* system pointer-speed 10$' "$trace" || fail "pointer speed not set to 10 at exit"
+
+step "unplugging the mouse ends the program"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/out2.txt" 2>&1 &
+app=$!
+wait_for '[ -n "$(visible_main)" ]' "the main window did not appear again"
+panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
+[ -n "$panel" ] || fail "no simulated mouse panel"
+# The Unplug button is the panel's last row.
+read -r pw ph < <(xdotool getwindowgeometry "$panel" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+click_until "$panel" $((pw / 2)) $((ph - 20)) 1 '! kill -0 "$app" 2>/dev/null' \
+  "unplugging did not end the program"
+wait "$app" || fail "the program ended with status $? after the unplug"
 echo "PASS"
