@@ -5,6 +5,7 @@
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
 #include "core/driver/driver.h"
+#include "core/macros/macro_editor.h"
 
 #include <iostream>
 
@@ -45,6 +46,16 @@ DeviceHooks ProgramRuntime::hooks() {
         }
         m_link.close();
     };
+    h.loadMacros = [this] {
+        const AppState& st = m_driver.state();
+        m_macros = std::make_unique<MacroEditor>(st.macroFolder, st.macroResetFolder, st.language);
+        m_macros->setMessageSink(
+            [this](const std::u16string& text) { m_driver.listener().showMessage(text); });
+        m_macros->loadAtStartup();
+        m_driver.setMacroNameLookup(
+            [this](int group, int macro) { return m_macros->groups().macroName(group, macro); });
+    };
+    h.recording = [this] { return m_macros != nullptr && m_macros->recording(); };
     h.appliedLightingMode = [this] {
         return static_cast<std::int32_t>(m_driver.profile().lightingMode);
     };

@@ -16,6 +16,7 @@ namespace vel {
 
 class Driver;
 class HidTransport;
+class MacroEditor;
 class SimulatedMouse;
 class TraceWriter;
 class TracingHidTransport;
@@ -38,6 +39,7 @@ public:
     bool ok() const noexcept { return m_ok; }
     DeviceHooks hooks();
     SimulatedMouse* simulatedMouse() noexcept { return m_simulated.get(); }
+    MacroEditor* macroEditor() noexcept { return m_macros.get(); }
 
 private:
     Driver& m_driver;
@@ -51,6 +53,7 @@ private:
     DeviceLink m_link;
     SystemSleeper m_sleeper;
     VendorReport m_report{m_link, m_sleeper};
+    std::unique_ptr<MacroEditor> m_macros;
 };
 
 } // namespace vel

@@ -8,6 +8,7 @@
 #include "ui/skin_image.h"
 
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private slots:
     void startupAppliesAndTakesTheMaskSize();
     void noMouse_data();
     void noMouse();
+    void skinFileProblems_data();
+    void skinFileProblems();
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
@@ -159,6 +162,34 @@ void MainWindowTest::noMouse() {
     QCOMPARE(m_applies, 0);
     QCOMPARE(m_exits, 1);
     QVERIFY(m_dlg->exited());
+}
+
+void MainWindowTest::skinFileProblems_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("main file missing") << QStringLiteral("skin_main_en.ini") << true << false;
+    QTest::newRow("warning file missing") << QStringLiteral("LBWarning_en.ini") << true << false;
+    QTest::newRow("surplus commas") << QStringLiteral("skin_color_en.ini") << false << true;
+}
+
+void MainWindowTest::skinFileProblems() {
+    QFETCH(QString, file);
+    QFETCH(bool, remove);
+    QFETCH(bool, running);
+    const std::filesystem::path path = dataDir() / "skins" / "INI_EN" / file.toStdString();
+    if (remove) {
+        std::filesystem::remove(path);
+    } else {
+        IniFile(path).writeString(u"BUTTONPOS", u"0", u"x,1,2,3,4,Caption,more,commas");
+    }
+    start(running);
+    QCOMPARE(m_exits, running ? 0 : 1);
+    // A missing file ends the program silently; each malformed entry is told once.
+    QCOMPARE(m_messages.texts, remove ? QStringList{} : QStringList{QStringLiteral("Error INI！")});
+    if (running) {
+        QCOMPARE(m_dlg->layouts().lighting.caption(0), u"Caption");
+    }
 }
 
 void MainWindowTest::hoverPairsRowAndMark_data() {
@@ -367,14 +398,17 @@ void MainWindowTest::keysThatWouldCloseADialogAreSwallowed() {
 void MainWindowTest::closeHidesAndExitEnds() {
     start();
     QSignalSpy ended(m_dlg.get(), &CVEL_TamselDlg::programEnded);
+    // The offscreen platform has no tray: closing minimises instead of hiding, and says so
+    // once.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     m_dlg->close();
-    QVERIFY(!m_dlg->isVisible());
+    QVERIFY(m_dlg->isMinimized());
     QCOMPARE(m_exits, 0);
     m_dlg->showAndRestore();
-    QVERIFY(m_dlg->isVisible());
-    // The close control hides as well.
+    QVERIFY(!m_dlg->isMinimized());
     click(centre(mainLayout().rect(14)));
-    QVERIFY(!m_dlg->isVisible());
+    QVERIFY(m_dlg->isMinimized());
+    QCOMPARE(m_messages.texts.size(), 1);
     QCOMPARE(ended.count(), 0);
     // Removal of the mouse ends the program through the exit sequence, once.
     m_dlg->deviceRemoved();
@@ -389,8 +423,7 @@ void MainWindowTest::secondInstanceRestoresTheFirst() {
     SingleInstance first;
     QVERIFY(first.listen());
     connect(&first, &SingleInstance::showRequested, m_dlg.get(), &CVEL_TamselDlg::showAndRestore);
-    m_dlg->hideToTray();
-    QVERIFY(!m_dlg->isVisible());
+    m_dlg->hide();
     SingleInstance second;
     QVERIFY(second.askRunningInstanceToShow());
     QTRY_VERIFY(m_dlg->isVisible());
