@@ -1,5 +1,7 @@
 // The main window driven through the pointer at rectangles taken from the shipped skin files.
+#include "app/program_runtime.h"
 #include "app/single_instance.h"
+#include "core/device/simulated_mouse.h"
 #include "core/driver/driver.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
@@ -42,6 +44,7 @@ private slots:
     void noMouse();
     void skinFileProblems_data();
     void skinFileProblems();
+    void noMouseWithTheSimulatedPortsSendsNoCloseReport();
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
@@ -162,6 +165,30 @@ void MainWindowTest::noMouse() {
     QCOMPARE(m_applies, 0);
     QCOMPARE(m_exits, 1);
     QVERIFY(m_dlg->exited());
+}
+
+void MainWindowTest::noMouseWithTheSimulatedPortsSendsNoCloseReport() {
+    const QString trace = m_dir->filePath(QStringLiteral("trace.txt"));
+    m_driver = std::make_unique<Driver>(dataDir());
+    ProgramOptions options;
+    options.simulate = true;
+    options.trace = trace.toStdString();
+    {
+        ProgramRuntime runtime(options, *m_driver);
+        QVERIFY(runtime.ok());
+        runtime.simulatedMouse()->unplug();
+        CVEL_TamselDlg dlg(*m_driver, runtime.hooks(), m_messages);
+        m_driver->setListener(&dlg);
+        runtime.watchDeviceChanges(dlg, &dlg);
+        QVERIFY(!dlg.initDialog());
+        m_driver->setListener(nullptr);
+    }
+    QCOMPARE(m_messages.texts.size(), 1);
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(!text.contains(QStringLiteral("> 07 20")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("system pointer-speed 10")), qPrintable(text));
 }
 
 void MainWindowTest::skinFileProblems_data() {
