@@ -55,6 +55,8 @@ private slots:
     void pointerSpeedClicks_data();
     void pointerSpeedClicks();
     void lightingModeIsHighlighted();
+    void macroPageShowsRecordingAndPlayModes_data();
+    void macroPageShowsRecordingAndPlayModes();
     void recordGuard_data();
     void recordGuard();
     void keysThatWouldCloseADialogAreSwallowed();
@@ -75,6 +77,7 @@ private:
     RecordingPresenter m_messages;
     bool m_connected = true;
     bool m_recording = false;
+    int m_macroMode = 0;
     int m_applies = 0;
     int m_exits = 0;
     int m_workerStarts = 0;
@@ -90,6 +93,7 @@ void MainWindowTest::init() {
     m_messages.texts.clear();
     m_connected = true;
     m_recording = false;
+    m_macroMode = 0;
     m_applies = 0;
     m_exits = 0;
     m_workerStarts = 0;
@@ -109,6 +113,7 @@ void MainWindowTest::start(bool expectRunning) {
     hooks.applySettings = [this] { ++m_applies; };
     hooks.exitSequence = [this] { ++m_exits; };
     hooks.recording = [this] { return m_recording; };
+    hooks.currentMacroMode = [this] { return m_macroMode; };
     m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
     m_driver->setListener(m_dlg.get());
     QCOMPARE(m_dlg->initDialog(), expectRunning);
@@ -382,6 +387,36 @@ void MainWindowTest::lightingModeIsHighlighted() {
         const SkinRect r = light.rect(static_cast<std::size_t>(e));
         const QPoint probe(r.x + 3, r.y + 3);
         QCOMPARE(page.pixel(probe), (e == 3 ? down : normal).pixel(probe));
+    }
+}
+
+void MainWindowTest::macroPageShowsRecordingAndPlayModes_data() {
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("down");
+    QTest::newRow("at rest") << false << 0 << QList<int>{};
+    QTest::newRow("recording") << true << 0 << QList<int>{2};
+    QTest::newRow("while held") << false << 2 << QList<int>{5};
+    QTest::newRow("repeat count") << false << 1 << QList<int>{6};
+    QTest::newRow("both bits") << false << 3 << QList<int>{6};
+}
+
+void MainWindowTest::macroPageShowsRecordingAndPlayModes() {
+    QFETCH(bool, recording);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, down);
+    start();
+    m_dlg->goToPage(2);
+    m_recording = recording;
+    m_macroMode = mode;
+    QTest::mouseMove(m_dlg.get(), QPoint(20, 660));
+    const QImage page = m_dlg->renderPage();
+    const QImage downPicture = picture("mac_down.jpg");
+    const QImage normal = picture("mac_normal.jpg");
+    for (int e : {2, 5, 6}) {
+        const SkinRect r = m_dlg->layouts().macro.rect(static_cast<std::size_t>(e));
+        const QPoint probe(r.x + 3, r.y + 3);
+        QCOMPARE(page.pixel(probe), (down.contains(e) ? downPicture : normal).pixel(probe));
     }
 }
 
