@@ -123,6 +123,7 @@ int CVEL_TamselApp::run() {
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);
 
+    runtime.watchDeviceChanges(dlg, &dlg);
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
         return 0;

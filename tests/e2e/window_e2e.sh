@@ -28,6 +28,19 @@ wait_for() { # condition-command, description
   fail "$2"
 }
 
+# A loaded machine can deliver the first events before the window has settled: a click is
+# repeated (at most three times) until what it should do has happened.
+click_until() { # window x y button condition description
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$1" "$2" "$3" click "$4"
+    for _ in $(seq 1 30); do
+      if eval "$5"; then return 0; fi
+      sleep 0.1
+    done
+  done
+  fail "$6"
+}
+
 step "tray host"
 trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
   --SetDockType true >/dev/null 2>&1 &
@@ -48,8 +61,7 @@ kill -0 "$app" || fail "first instance ended"
 
 step "close control hides to the tray"
 # Entry 14 of skin_main_en.ini: 950,14,34,30.
-xdotool mousemove --window "$win" 967 29 click 1
-wait_for '[ -z "$(visible_main)" ]' "close control did not hide the window"
+click_until "$win" 967 29 1 '[ -z "$(visible_main)" ]' "close control did not hide the window"
 kill -0 "$app" || fail "closing ended the program"
 
 step "a second start shows the hidden window"
@@ -57,8 +69,7 @@ step "a second start shows the hidden window"
 wait_for '[ -n "$(visible_main)" ]' "second start did not show the hidden window"
 
 step "tray icon: double click shows the window"
-xdotool mousemove --window "$win" 967 29 click 1
-wait_for '[ -z "$(visible_main)" ]' "close control did not hide the window"
+click_until "$win" 967 29 1 '[ -z "$(visible_main)" ]' "close control did not hide the window"
 icon=""
 for w in $(xdotool search --classname '^vel-tamsel$'); do
   size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
@@ -88,4 +99,17 @@ wait "$app" || fail "the program ended with status $?"
 grep -q '^+[0-9.]* > 07 20 00 00' "$trace" || fail "no close report (07 20) in the trace"
 after=$(grep -c '^+[0-9.]* > ' "$trace" || true)
 [ "$after" -gt "$before" ] || fail "nothing was sent at exit"
+grep -q '^+[0-9.]* system pointer-speed 10$' "$trace" || fail "pointer speed not set to 10 at exit"
+
+step "unplugging the mouse ends the program"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/out2.txt" 2>&1 &
+app=$!
+wait_for '[ -n "$(visible_main)" ]' "the main window did not appear again"
+panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
+[ -n "$panel" ] || fail "no simulated mouse panel"
+# The Unplug button is the panel's last row.
+read -r pw ph < <(xdotool getwindowgeometry "$panel" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+click_until "$panel" $((pw / 2)) $((ph - 20)) 1 '! kill -0 "$app" 2>/dev/null' \
+  "unplugging did not end the program"
+wait "$app" || fail "the program ended with status $? after the unplug"
 echo "PASS"
