@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QStandardPaths>
 
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -30,6 +31,21 @@ std::filesystem::path toPath(const QString& s) {
 std::filesystem::path envPath(const char* name) {
     const QByteArray value = qgetenv(name);
     return value.isEmpty() ? std::filesystem::path{} : std::filesystem::path(value.toStdString());
+}
+
+bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
+    static constexpr std::array<const char*, 4> kNames{"main", "advanced", "macro", "lighting"};
+    if (!QDir().mkpath(dir)) {
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t page = 0; page < kNames.size(); ++page) {
+        dlg.goToPage(static_cast<std::uint8_t>(page));
+        QCoreApplication::processEvents();
+        const QString file = QDir(dir).filePath(QString::fromLatin1(kNames[page]) + ".png");
+        ok = dlg.grab().save(file, "PNG") && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -55,7 +71,12 @@ int CVEL_TamselApp::run() {
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
         QStringLiteral("Keep config.ini, the skins and the macros in DIR."), QStringLiteral("DIR"));
+    const QCommandLineOption screenshots(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Save the four pages as PNG pictures in DIR, then end."),
+        QStringLiteral("DIR"));
     parser.addOption(simulate);
+    parser.addOption(screenshots);
     parser.addOption(trace);
     parser.addOption(dataDir);
     parser.process(*this);
@@ -87,7 +108,7 @@ int CVEL_TamselApp::run() {
 
     installFontSubstitutes();
     setWindowIcon(
-        QIcon(QString::fromStdU16String((folder.folder / "icons" / "app.svg").u16string())));
+        QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
 
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
@@ -102,6 +123,7 @@ int CVEL_TamselApp::run() {
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);
 
+    runtime.watchDeviceChanges(dlg, &dlg);
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
         return 0;
@@ -111,6 +133,12 @@ int CVEL_TamselApp::run() {
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
         SLOT(onPrepareForSleep(bool)));
     dlg.show();
+    if (parser.isSet(screenshots)) {
+        const int status = saveScreenshots(dlg, parser.value(screenshots)) ? 0 : 1;
+        dlg.runExitSequence();
+        driver.setListener(nullptr);
+        return status;
+    }
 
     std::unique_ptr<SimulatedMousePanel> panel;
     if (SimulatedMouse* mouse = runtime.simulatedMouse()) {

@@ -1,10 +1,21 @@
 #include "app/program_runtime.h"
 
+#include "core/device/device_change_handler.h"
+#include "core/device/device_exit.h"
 #include "core/device/discover_device.h"
+#include "core/device/recording_pointer_settings.h"
 #include "core/device/simulated_mouse.h"
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
 #include "core/driver/driver.h"
+#include "core/macros/macro_editor.h"
+
+#include "platform/linux/hid_transport_hidraw.h"
+#include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/system_pointer_settings_gnome.h"
+
+#include <QObject>
+#include <QSocketNotifier>
 
 #include <iostream>
 
@@ -14,6 +25,9 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver) : 
     if (options.simulate) {
         m_simulated = std::make_unique<SimulatedMouse>();
         m_transport = m_simulated.get();
+    } else {
+        m_system = std::make_unique<HidrawTransport>();
+        m_transport = m_system.get();
     }
     if (!options.trace.empty()) {
         std::ostream* out = &std::cout;
@@ -23,10 +37,14 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver) : 
             out = &m_traceFile;
         }
         m_trace = std::make_unique<TraceWriter>(*out);
-        if (m_transport != nullptr) {
-            m_tracing = std::make_unique<TracingHidTransport>(*m_transport, *m_trace);
-            m_transport = m_tracing.get();
-        }
+        m_tracing = std::make_unique<TracingHidTransport>(*m_transport, *m_trace);
+        m_transport = m_tracing.get();
+    }
+    // The simulated mouse leaves the desktop alone: its pointer settings go to the trace.
+    if (options.simulate) {
+        m_pointer = std::make_unique<RecordingPointerSettings>(m_trace.get());
+    } else {
+        m_pointer = std::make_unique<GnomePointerSettings>();
     }
 }
 
@@ -40,15 +58,51 @@ DeviceHooks ProgramRuntime::hooks() {
         return m_transport != nullptr && DiscoverDevice(*m_transport, m_link) != 0;
     };
     h.exitSequence = [this] {
-        if (m_link.writeHandleSet()) {
-            m_report.sendClose();
-        }
+        closeDeviceForExit(m_report, *m_pointer);
         m_link.close();
     };
+    h.loadMacros = [this] {
+        const AppState& st = m_driver.state();
+        m_macros = std::make_unique<MacroEditor>(st.macroFolder, st.macroResetFolder, st.language);
+        m_macros->setMessageSink(
+            [this](const std::u16string& text) { m_driver.listener().showMessage(text); });
+        m_macros->loadAtStartup();
+        m_driver.setMacroNameLookup(
+            [this](int group, int macro) { return m_macros->groups().macroName(group, macro); });
+    };
+    h.recording = [this] { return m_macros != nullptr && m_macros->recording(); };
     h.appliedLightingMode = [this] {
         return static_cast<std::int32_t>(m_driver.profile().lightingMode);
     };
     return h;
+}
+
+void ProgramRuntime::watchDeviceChanges(DriverListener& listener, QObject* uiContext) {
+    m_changes = std::make_unique<DeviceChangeHandler>(*m_transport, m_link, listener);
+    if (m_simulated) {
+        m_simulated->setChangeCallback([this, uiContext](const DeviceChange& change) {
+            QMetaObject::invokeMethod(
+                uiContext, [this, change] { handleChange(change); }, Qt::QueuedConnection);
+        });
+        return;
+    }
+    auto monitor = HidrawDeviceMonitor::create();
+    if (!monitor) {
+        return;
+    }
+    m_monitor = std::move(monitor.value());
+    auto* notifier = new QSocketNotifier(m_monitor->fd(), QSocketNotifier::Read, uiContext);
+    QObject::connect(notifier, &QSocketNotifier::activated, uiContext, [this] {
+        while (const auto change = m_monitor->receive()) {
+            handleChange(*change);
+        }
+    });
+}
+
+void ProgramRuntime::handleChange(const DeviceChange& change) {
+    if (m_changes) {
+        m_changes->handle(change, m_driver.state().connected);
+    }
 }
 
 } // namespace vel

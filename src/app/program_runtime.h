@@ -12,13 +12,21 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 namespace vel {
 
 class Driver;
 class HidTransport;
+class MacroEditor;
 class SimulatedMouse;
 class TraceWriter;
 class TracingHidTransport;
+class SystemPointerSettings;
+class DeviceChangeHandler;
+class HidrawDeviceMonitor;
+class DriverListener;
+struct DeviceChange;
 
 struct ProgramOptions {
     bool simulate = false;
@@ -38,6 +46,10 @@ public:
     bool ok() const noexcept { return m_ok; }
     DeviceHooks hooks();
     SimulatedMouse* simulatedMouse() noexcept { return m_simulated.get(); }
+    MacroEditor* macroEditor() noexcept { return m_macros.get(); }
+
+    // Arrival and removal of the mouse from now on, told on the UI thread.
+    void watchDeviceChanges(DriverListener& listener, QObject* uiContext);
 
 private:
     Driver& m_driver;
@@ -51,6 +63,11 @@ private:
     DeviceLink m_link;
     SystemSleeper m_sleeper;
     VendorReport m_report{m_link, m_sleeper};
+    std::unique_ptr<MacroEditor> m_macros;
+    std::unique_ptr<SystemPointerSettings> m_pointer;
+    std::unique_ptr<DeviceChangeHandler> m_changes;
+    std::unique_ptr<HidrawDeviceMonitor> m_monitor;
+    void handleChange(const DeviceChange& change);
 };
 
 } // namespace vel

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vel {
@@ -128,6 +129,11 @@ int runExportGroup(CtlContext& context) {
 int runImportGroup(CtlContext& context) {
     if (context.args.size() != 1) {
         return usage(context, "import-group needs a file");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(context.args[0], error)) {
+        std::fprintf(context.err, "vel-tamsel-ctl: cannot read %s\n", context.args[0].c_str());
+        return kExitFailure;
     }
     LoadedEditor loaded(context);
     loaded.printMessages(context.err);

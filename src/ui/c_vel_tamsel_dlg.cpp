@@ -225,6 +225,16 @@ void CVEL_TamselDlg::runExitSequence() {
 
 void CVEL_TamselDlg::hideToTray() {
     showMinimized();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Hidden without a tray the window could not be reached again: it stays minimised.
+        if (!m_noTrayTold) {
+            m_noTrayTold = true;
+            m_messages.showMessage(
+                this, languageText("There is no notification area: the window stays minimised.",
+                                   "Bildirim alanı yok: pencere simge durumunda kalıyor."));
+        }
+        return;
+    }
     hide();
     if (m_tray != nullptr) {
         m_tray->show();

@@ -119,6 +119,7 @@ private:
     bool m_popupOpen = false;
     bool m_sliderDrag = false;
     bool m_exited = false;
+    bool m_noTrayTold = false;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     QPoint m_lastPos{-1, -1};

@@ -50,6 +50,13 @@ SimulatedMousePanel::SimulatedMousePanel(SimulatedMouse& mouse,
         ++row;
     }
     layout->addLayout(grid);
+    auto* unplug = new QPushButton(QStringLiteral("Unplug"), this);
+    unplug->setObjectName(QStringLiteral("unplug"));
+    connect(unplug, &QPushButton::clicked, this, [this] {
+        m_mouse.unplug();
+        refresh();
+    });
+    layout->addWidget(unplug);
 
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &SimulatedMousePanel::refresh);

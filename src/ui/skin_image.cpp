@@ -33,10 +33,35 @@ MaskRegion buildMaskRegion(const QImage& mask) {
     const std::span<const std::uint32_t> pixels(bits, static_cast<std::size_t>(out.width) *
                                                           static_cast<std::size_t>(out.height));
     const std::vector<MaskRun> runs = keptMaskRuns(pixels, out.width, out.height);
+    // Rows with the same runs as the row above extend that band downwards, so a mostly
+    // rectangular mask becomes a few bands instead of one rectangle per row.
     std::vector<QRect> rects;
     rects.reserve(runs.size());
-    for (const MaskRun& run : runs) {
-        rects.emplace_back(run.x, run.y, run.width, 1);
+    std::size_t bandStart = 0; // first rectangle of the previous row's band
+    std::size_t i = 0;
+    while (i < runs.size()) {
+        std::size_t end = i;
+        while (end < runs.size() && runs[end].y == runs[i].y) {
+            ++end;
+        }
+        const std::size_t prevCount = rects.size() - bandStart;
+        bool same =
+            prevCount == end - i && !rects.empty() && rects.back().bottom() + 1 == runs[i].y;
+        for (std::size_t k = 0; same && k < prevCount; ++k) {
+            const QRect& r = rects[bandStart + k];
+            same = r.x() == runs[i + k].x && r.width() == runs[i + k].width;
+        }
+        if (same) {
+            for (std::size_t k = bandStart; k < rects.size(); ++k) {
+                rects[k].setBottom(rects[k].bottom() + 1);
+            }
+        } else {
+            bandStart = rects.size();
+            for (std::size_t k = i; k < end; ++k) {
+                rects.emplace_back(runs[k].x, runs[k].y, runs[k].width, 1);
+            }
+        }
+        i = end;
     }
     out.region.setRects(rects.data(), static_cast<int>(rects.size()));
     return out;

@@ -94,6 +94,7 @@ TEST_F(CtlMacrosTest, MacrosAndStepLists) {
         {"macros extra", kExitUsage, "no arguments"},
         {"export-group 5 out.dat", kExitFailure, "no group 5"},
         {"import-group", kExitUsage, "needs a file"},
+        {"import-group /nonexistent/X.dat", kExitFailure, "cannot read /nonexistent/X.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

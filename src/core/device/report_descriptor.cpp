@@ -229,4 +229,19 @@ Result<ReportDescriptor> ReportDescriptor::parse(std::span<const std::uint8_t> b
     return result;
 }
 
+std::vector<HidInterfaceInfo> interfacesFromDescriptor(const std::string& path,
+                                                       std::uint16_t vendorId,
+                                                       std::uint16_t productId,
+                                                       std::span<const std::uint8_t> descriptor) {
+    std::vector<HidInterfaceInfo> out;
+    auto parsed = ReportDescriptor::parse(descriptor);
+    if (!parsed.ok()) {
+        return out;
+    }
+    for (const TopLevelCollection& collection : parsed.value().collections()) {
+        out.push_back(HidInterfaceInfo{path, vendorId, productId, collection.caps});
+    }
+    return out;
+}
+
 } // namespace vel

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "core/device/hid_capabilities.h"
+#include "core/device/hid_transport.h"
 #include "core/device/result.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vel {
@@ -39,5 +41,12 @@ public:
 private:
     std::vector<TopLevelCollection> m_collections;
 };
+
+// One entry per top-level collection of a device node; a descriptor that does not parse
+// gives none, so the node cannot match.
+std::vector<HidInterfaceInfo> interfacesFromDescriptor(const std::string& path,
+                                                       std::uint16_t vendorId,
+                                                       std::uint16_t productId,
+                                                       std::span<const std::uint8_t> descriptor);
 
 } // namespace vel

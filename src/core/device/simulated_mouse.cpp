@@ -187,15 +187,7 @@ std::vector<HidInterfaceInfo> SimulatedMouse::enumerate() {
     if (!plugged()) {
         return {};
     }
-    std::vector<HidInterfaceInfo> out;
-    auto parsed = ReportDescriptor::parse(reportDescriptor());
-    if (!parsed.ok()) {
-        return out;
-    }
-    for (const auto& collection : parsed.value().collections()) {
-        out.push_back(HidInterfaceInfo{kPath, MouseVendorId, MouseProductId, collection.caps});
-    }
-    return out;
+    return interfacesFromDescriptor(kPath, MouseVendorId, MouseProductId, reportDescriptor());
 }
 
 Result<std::unique_ptr<HidHandle>> SimulatedMouse::open(const std::string& path, HidAccess) {

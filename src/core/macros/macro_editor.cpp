@@ -798,6 +798,14 @@ void MacroEditor::whileHeldModeClicked() {
     }
 }
 
+bool MacroEditor::refuseClickWhileRecording() const {
+    if (!recording()) {
+        return false;
+    }
+    message(messageText(MessageId::RecordMode, m_language));
+    return true;
+}
+
 bool MacroEditor::recordClicked() {
     if (recording()) {
         stopRecording();

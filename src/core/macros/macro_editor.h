@@ -159,6 +159,10 @@ public:
 
     // Recording.
     bool recording() const noexcept { return m_recorder.recording(); }
+    // A click in the window on anything but the Record, minimise and close buttons or an
+    // empty area: while recording it shows the record-mode message and returns true (the
+    // click is then ignored).
+    bool refuseClickWhileRecording() const;
     const MacroRecorder& recorder() const noexcept { return m_recorder; }
     // The Record button: starts a recording of the selected macro row, or stops and saves.
     // Returns whether a recording runs afterwards.

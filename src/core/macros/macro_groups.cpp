@@ -44,6 +44,14 @@ std::filesystem::path MacroGroups::groupFile(const std::filesystem::path& folder
     return fileForName(folder, groupNames[group]);
 }
 
+std::u16string MacroGroups::macroName(int group, int macro) const {
+    if (group < 0 || group >= static_cast<int>(kMaxGroups) || macro < 0 ||
+        macro >= static_cast<int>(kMaxMacros)) {
+        return {};
+    }
+    return macroNames[static_cast<std::size_t>(group)][static_cast<std::size_t>(macro)];
+}
+
 bool MacroGroups::hasGroupNamed(std::u16string_view name, std::size_t except) const {
     for (std::size_t g = 0; g < groupCount && g < kMaxGroups; ++g) {
         if (g != except && groupNames[g] == name) {
@@ -187,6 +195,10 @@ void copyFolder(const std::filesystem::path& source, const std::filesystem::path
                                        std::filesystem::copy_options::overwrite_existing, error);
         }
     }
+}
+
+std::filesystem::path macroFolderFor(const std::filesystem::path& skinFolder, int language) {
+    return skinFolder / (language == 1 ? "INI_EN" : "INI_CN") / "macro";
 }
 
 MacroRecord loadMacroFromGroup(const std::filesystem::path& folder, int groupIndex, int macroIndex,

@@ -53,6 +53,9 @@ struct MacroGroups {
     // file outside folder.
     std::filesystem::path groupFile(const std::filesystem::path& folder, std::size_t group) const;
 
+    // macroNames[group][macro]; empty outside the 30 x 30 table (a button's label).
+    std::u16string macroName(int group, int macro) const;
+
     // Whether some group other than except (pass kMaxGroups for none) is named name.
     bool hasGroupNamed(std::u16string_view name, std::size_t except = kMaxGroups) const;
 
@@ -82,6 +85,11 @@ bool createGroupFile(const std::filesystem::path& path);
 void clearFolder(const std::filesystem::path& folder);
 // Creates destination and copies every file and subfolder of source into it, overwriting.
 void copyFolder(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// The macro folder of language under skinFolder: "INI_EN/macro" for language 1, else
+// "INI_CN/macro". Loading a button's macro follows the language in force, not the folder of
+// start-up.
+std::filesystem::path macroFolderFor(const std::filesystem::path& skinFolder, int language);
 
 // The record of macro macroIndex in group groupIndex (both 0-based) as listed by the group
 // list file in folder; all zero when the group, its file or the macro does not exist.

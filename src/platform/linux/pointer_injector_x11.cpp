@@ -3,62 +3,115 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <map>
+#include <atomic>
+#include <mutex>
+#include <set>
 
 namespace vel::platform {
 
+struct PointerInjectorX11::Connection {
+    Display* display = nullptr;
+    std::atomic<bool> lost{false};
+};
+
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* display) const noexcept { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+// Xlib's default I/O error handler ends the process. For our own connections the handler
+// returns instead, and the exit handler of the connection marks it lost; the connections of
+// the rest of the program keep the handler they had.
+std::mutex ownDisplaysMutex;
+std::set<Display*> ownDisplays;
+XIOErrorHandler previousIoErrorHandler = nullptr;
 
-DisplayPtr openXTestDisplay(const std::string& name) {
-    DisplayPtr display(XOpenDisplay(name.empty() ? nullptr : name.c_str()));
-    if (!display) {
+int onIoError(Display* display) {
+    {
+        std::lock_guard lock(ownDisplaysMutex);
+        if (ownDisplays.count(display) != 0) {
+            return 0;
+        }
+    }
+    return previousIoErrorHandler != nullptr ? previousIoErrorHandler(display) : 0;
+}
+
+void markLost(Display* /*display*/, void* connection) {
+    static_cast<PointerInjectorX11::Connection*>(connection)->lost = true;
+}
+
+void adoptDisplay(Display* display, PointerInjectorX11::Connection* connection) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { previousIoErrorHandler = XSetIOErrorHandler(&onIoError); });
+    {
+        std::lock_guard lock(ownDisplaysMutex);
+        ownDisplays.insert(display);
+    }
+    XSetIOErrorExitHandler(display, &markLost, connection);
+}
+
+void forgetDisplay(Display* display) {
+    std::lock_guard lock(ownDisplaysMutex);
+    ownDisplays.erase(display);
+}
+
+Display* openXTestDisplay(const std::string& name) {
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (display == nullptr) {
         return nullptr;
     }
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    if (!XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
         return nullptr;
     }
     return display;
 }
 
-// The connections of the calling thread, by display name; closed when the thread ends.
-std::map<std::string, DisplayPtr>& threadDisplays() {
-    thread_local std::map<std::string, DisplayPtr> displays;
-    return displays;
-}
-
 } // namespace
 
 std::unique_ptr<PointerInjectorX11> PointerInjectorX11::open(const std::string& displayName) {
-    if (!openXTestDisplay(displayName)) {
+    Display* probe = openXTestDisplay(displayName);
+    if (probe == nullptr) {
         return nullptr;
     }
+    XCloseDisplay(probe);
     return std::unique_ptr<PointerInjectorX11>(new PointerInjectorX11(displayName));
 }
 
 PointerInjectorX11::PointerInjectorX11(std::string displayName)
     : m_displayName(std::move(displayName)) {}
 
-void PointerInjectorX11::moveRelative(int dx, int dy) {
-    auto& displays = threadDisplays();
-    auto it = displays.find(m_displayName);
-    if (it == displays.end()) {
-        it = displays.emplace(m_displayName, openXTestDisplay(m_displayName)).first;
+PointerInjectorX11::~PointerInjectorX11() {
+    for (auto& [thread, connection] : m_connections) {
+        // A lost connection would only raise the I/O error again.
+        if (connection->display != nullptr && !connection->lost) {
+            XCloseDisplay(connection->display);
+        }
+        forgetDisplay(connection->display);
     }
-    Display* display = it->second.get();
-    if (display == nullptr) {
+}
+
+PointerInjectorX11::Connection& PointerInjectorX11::connectionOfThisThread() {
+    std::lock_guard lock(m_connectionsMutex);
+    auto& connection = m_connections[std::this_thread::get_id()];
+    if (!connection) {
+        connection = std::make_unique<Connection>();
+        connection->display = openXTestDisplay(m_displayName);
+        if (connection->display != nullptr) {
+            adoptDisplay(connection->display, connection.get());
+        }
+    }
+    return *connection;
+}
+
+void PointerInjectorX11::moveRelative(int dx, int dy) {
+    Connection& connection = connectionOfThisThread();
+    if (connection.display == nullptr || connection.lost) {
         return;
     }
-    XTestFakeRelativeMotionEvent(display, dx, dy, CurrentTime);
-    XFlush(display);
+    XTestFakeRelativeMotionEvent(connection.display, dx, dy, CurrentTime);
+    XFlush(connection.display);
 }
 
 } // namespace vel::platform

@@ -6,6 +6,7 @@
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
 #include "core/device/vendor_report.h"
+#include "core/engine/engine.h"
 #include "core/engine/event_reader_thread.h"
 #include "core/engine/function_executor_thread.h"
 #include "core/engine/vendor_key_output.h"
@@ -14,6 +15,7 @@
 #include "fake_sleeper.h"
 #include "queue_hid_handle.h"
 #include "recording_ports.h"
+#include "trace_reports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,66 +41,6 @@ template <typename Condition> bool waitFor(Condition condition) {
     }
     return condition();
 }
-
-// The feature reports of a trace, in short: "keys 04 00 00 00 00 00", "buttons ff",
-// "consumer 00 cd", or the command byte.
-std::vector<std::string> sentReports(const std::string& trace) {
-    std::vector<std::string> reports;
-    std::istringstream lines(trace);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto at = line.find(" > ");
-        if (at == std::string::npos) {
-            continue;
-        }
-        std::istringstream hex(line.substr(at + 3));
-        std::vector<std::string> bytes;
-        std::string byte;
-        while (hex >> byte) {
-            bytes.push_back(byte);
-        }
-        if (bytes.size() < 8) {
-            reports.push_back("short");
-        } else if (bytes[1] == "15") {
-            reports.push_back("keys " + bytes[2] + " " + bytes[3] + " " + bytes[4] + " " +
-                              bytes[5] + " " + bytes[6] + " " + bytes[7]);
-        } else if (bytes[1] == "16") {
-            reports.push_back("buttons " + bytes[3]);
-        } else if (bytes[1] == "17") {
-            reports.push_back("consumer " + bytes[2] + " " + bytes[3]);
-        } else {
-            reports.push_back("command " + bytes[1]);
-        }
-    }
-    return reports;
-}
-
-// A string stream the workers write through the trace while the test reads it.
-class SharedTextBuffer final : public std::streambuf {
-public:
-    std::string text() const {
-        std::lock_guard lock(m_mutex);
-        return m_text;
-    }
-
-protected:
-    std::streamsize xsputn(const char* data, std::streamsize count) override {
-        std::lock_guard lock(m_mutex);
-        m_text.append(data, static_cast<std::size_t>(count));
-        return count;
-    }
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            std::lock_guard lock(m_mutex);
-            m_text.push_back(traits_type::to_char_type(c));
-        }
-        return traits_type::not_eof(c);
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
 
 const std::string kKeyA = "keys 04 00 00 00 00 00";
 const std::string kNoKeys = "keys 00 00 00 00 00 00";
@@ -164,7 +106,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return readerClock.waits().size() >= before + reports; }));
     }
 
-    std::vector<std::string> reportsSent() { return sentReports(traceBuffer.text()); }
+    std::vector<std::string> reportsSent() { return test::sentReports(traceBuffer.text()); }
 
     // A press and release of another host-handled button during the macro's first step.
     std::vector<std::string> otherPressWhileServing(int stopMode) {
@@ -182,7 +124,7 @@ protected:
     }
 
     SimulatedMouse mouse;
-    SharedTextBuffer traceBuffer;
+    test::SharedTextBuffer traceBuffer;
     std::ostream traceText{&traceBuffer};
     TraceWriter trace{traceText, [] { return std::chrono::steady_clock::duration::zero(); }};
     TracingHidTransport traced{mouse, trace};
@@ -279,6 +221,36 @@ TEST_F(EngineThreadsTest, ShutdownWhileAHeldMacroPlaysReleasesAndJoins) {
     EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoButtons, kNoKeys));
     EXPECT_FALSE(executor->running());
     EXPECT_FALSE(reader.running());
+}
+
+TEST(EngineTest, StartsBeforeTheMouseIsOpenServesPressesAndStops) {
+    SimulatedMouse mouse;
+    DeviceLink link;
+    test::FakeSleeper pauses;
+    VendorReport report(link, pauses);
+    test::FakeEngineHost host;
+    host.count = 1;
+    host.buttons[0].deviceButton = 1;
+    host.buttons[0].function = 21;
+    test::PortLog log;
+    test::RecordingPointer pointer(log);
+    test::RecordingLauncher launcher(log);
+    std::atomic<int> prepared{0};
+    Engine engine(link, report, host, {pointer, launcher, [&] { ++prepared; }});
+    engine.start();
+    ASSERT_EQ(DiscoverDevice(mouse, link), 1);
+    for (std::uint64_t served = 0; served < 3; ++served) {
+        mouse.press(1);
+        mouse.release(1);
+        ASSERT_TRUE(engine.waitUntilServed(served, {}));
+    }
+    EXPECT_EQ(mouse.state().consumerUsagesSent, 3u);
+    EXPECT_EQ(mouse.state().lastConsumerUsage, 0x0223);
+    engine.stop();
+    EXPECT_EQ(prepared, 2);
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    EXPECT_FALSE(engine.waitUntilServed(3, cancelled.get_token()));
 }
 
 TEST(EventReaderThreadTest, IgnoresOtherReportsAndFailedReads) {

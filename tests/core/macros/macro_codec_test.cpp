@@ -4,6 +4,8 @@
 
 #include "core/macros/key_translation.h"
 
+#include <random>
+
 namespace vel {
 namespace {
 
@@ -148,6 +150,45 @@ TEST(MoveDistance, NearestCarriableDistance) {
         EXPECT_EQ(nearestCarriableMoveDistance(c.typed, c.language), c.stored);
     }
     EXPECT_FALSE(isCarriableMoveDistance(100, kEnglish));
+}
+
+// Random records whose key bytes the layout can produce and whose distances the file can
+// carry come back byte for byte; random text decodes without reading past its end.
+TEST(MacroCodec, RandomRecordsRoundTripAndRandomTextDecodes) {
+    std::mt19937 random(1234);
+    const auto byte = [&random] { return static_cast<std::uint8_t>(random() & 0xFFU); };
+    for (const int language : {kTurkish, kEnglish}) {
+        for (int round = 0; round < 200; ++round) {
+            MacroRecord record;
+            for (std::size_t i = 0; i < MacroRecord::kNameBytes - 2; ++i) {
+                record.bytes()[i] = byte();
+            }
+            record.bytes()[40] = byte();
+            record.setRepeatCount(static_cast<std::uint16_t>(random()));
+            record.setStepCount(byte());
+            for (std::size_t s = 0; s < MacroRecord::kStepSlots; ++s) {
+                auto action = static_cast<StepAction>(byte());
+                std::uint8_t key = byte();
+                if (isMoveAction(action)) {
+                    key = nearestCarriableMoveDistance(key, language);
+                } else {
+                    key = virtualKeyToHid(key, language);
+                }
+                record.setStep(s, MacroStep{key, action, static_cast<std::uint16_t>(random())});
+            }
+            ASSERT_EQ(decodeMacroRecord(encodeMacroRecord(record, language), language), record)
+                << "language " << language << " round " << round;
+        }
+        for (int round = 0; round < 200; ++round) {
+            std::u16string text(random() % 3300, u'0');
+            for (auto& unit : text) {
+                unit = static_cast<char16_t>(random() % 3 == 0 ? random() & 0xFFFFU
+                                                               : u'0' + random() % 10);
+            }
+            const auto record = decodeMacroRecord(text, language);
+            EXPECT_LE(record.name().size(), MacroRecord::kMaxNameUnits);
+        }
+    }
 }
 
 } // namespace

@@ -495,6 +495,10 @@ TEST_F(EditorTest, RecordingGatesStepCommandsAndMenus) {
     m_editor->deleteStep();
     EXPECT_EQ(m_editor->table().records[0].stepCount(), 0);
     EXPECT_EQ(m_editor->modifyStep(), MacroEditor::ModifyAction::None);
+    EXPECT_TRUE(m_editor->refuseClickWhileRecording());
+    EXPECT_EQ(takeMessages(), std::vector<std::u16string>{u"You are now under record mode!"});
+    m_editor->recordClicked();
+    EXPECT_FALSE(m_editor->refuseClickWhileRecording());
 }
 
 TEST_F(EditorTest, DeleteMacroShiftsTheRecordsAndRewritesTheFile) {

@@ -125,6 +125,16 @@ TEST(MacroGroups, MacroNamesOfAHandEditedCountAreClampedTo30) {
     EXPECT_EQ(groups.macroNames[0][29], u"");
 }
 
+TEST(MacroGroups, MacroFolderOfTheLanguageAndNameLookup) {
+    EXPECT_EQ(macroFolderFor("/d/skins", 1), std::filesystem::path("/d/skins/INI_EN/macro"));
+    EXPECT_EQ(macroFolderFor("/d/skins", 0), std::filesystem::path("/d/skins/INI_CN/macro"));
+    MacroGroups groups;
+    groups.macroNames[29][29] = u"last";
+    EXPECT_EQ(groups.macroName(29, 29), u"last");
+    EXPECT_EQ(groups.macroName(30, 0), u"");
+    EXPECT_EQ(groups.macroName(0, -1), u"");
+}
+
 TEST(MacroGroups, LoadMacroFromGroupChecksItsIndices) {
     TempFolder folder;
     writeList(folder.path(), {u"A"});

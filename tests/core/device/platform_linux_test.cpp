@@ -1,0 +1,117 @@
+// The Linux backend where it can run without the mouse: the read/wake loop on a FIFO standing
+// in for a hidraw node, errors with their context, and the desktop speed mapping.
+#include "platform/linux/hid_transport_hidraw.h"
+#include "platform/linux/system_pointer_settings_gnome.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace vel {
+namespace {
+
+class FifoNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("vel-hidraw-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        path = (m_dir / "hidraw0").string();
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string path;
+    HidrawTransport transport;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+TEST_F(FifoNode, ReadsOneReportThenWakesThenStaysWoken) {
+    auto reader = transport.open(path, HidAccess::Read);
+    ASSERT_TRUE(reader.ok()) << reader.error().text;
+    const int writer = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const std::uint8_t report[] = {0x06, 0xf4, 0x00, 0x00};
+    ASSERT_EQ(::write(writer, report, sizeof report), static_cast<ssize_t>(sizeof report));
+    std::vector<std::uint8_t> buffer(16);
+    auto got = reader.value()->readInputReport(buffer);
+    ASSERT_TRUE(got.ok()) << got.error().text;
+    EXPECT_EQ(got.value(), 4u);
+    EXPECT_EQ(buffer[1], 0xf4);
+
+    std::thread blocked([&] {
+        std::vector<std::uint8_t> b(16);
+        auto woken = reader.value()->readInputReport(b);
+        ASSERT_FALSE(woken.ok());
+        EXPECT_EQ(woken.error().kind, ErrorKind::Woken);
+    });
+    reader.value()->wake();
+    blocked.join();
+    auto again = reader.value()->readInputReport(buffer);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().kind, ErrorKind::Woken);
+    ::close(writer);
+}
+
+TEST_F(FifoNode, AVanishedWriterReadsAsDisconnected) {
+    auto reader = transport.open(path, HidAccess::Read);
+    ASSERT_TRUE(reader.ok());
+    const int writer = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    std::vector<std::uint8_t> buffer(16);
+    auto got = reader.value()->readInputReport(buffer);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().kind, ErrorKind::Disconnected);
+}
+
+TEST_F(FifoNode, FailuresCarryTheirContext) {
+    auto missing = transport.open(path + "-missing", HidAccess::Write);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().text.rfind("open " + path + "-missing: ENOENT", 0), 0u)
+        << missing.error().text;
+    const int keepOpen = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    auto writer = transport.open(path, HidAccess::Write);
+    ASSERT_TRUE(writer.ok());
+    const std::uint8_t report[] = {0x07, 0x20, 0x00, 0x00};
+    auto sent = writer.value()->setFeature(report);
+    ASSERT_FALSE(sent.ok()); // a FIFO has no feature reports
+    EXPECT_EQ(sent.error().text.rfind("set feature 0x07: ", 0), 0u) << sent.error().text;
+    ::close(keepOpen);
+}
+
+TEST(GnomePointerSettingsTest, WindowsScaleMapsLinearlyWithTheMiddleAtZero) {
+    struct Row {
+        std::int32_t windows;
+        double desktop;
+    };
+    for (const Row& row : {Row{10, 0.0}, Row{20, 1.0}, Row{1, -0.9}, Row{18, 0.8}, Row{2, -0.8},
+                           Row{0, -1.0}, Row{-5, -1.0}, Row{25, 1.0}}) {
+        SCOPED_TRACE(row.windows);
+        EXPECT_DOUBLE_EQ(GnomePointerSettings::toDesktopSpeed(row.windows), row.desktop);
+    }
+    for (std::int32_t speed = 1; speed <= 20; ++speed) {
+        SCOPED_TRACE(speed);
+        EXPECT_EQ(
+            GnomePointerSettings::fromDesktopSpeed(GnomePointerSettings::toDesktopSpeed(speed)),
+            speed);
+    }
+    EXPECT_EQ(GnomePointerSettings::fromDesktopSpeed(-1.0), 1);
+    EXPECT_EQ(GnomePointerSettings::fromDesktopSpeed(0.04), 10);
+}
+
+TEST(GnomePointerSettingsTest, WheelLinesHaveNoDesktopSetting) {
+    GnomePointerSettings settings;
+    EXPECT_FALSE(settings.readWheelLines().has_value());
+}
+
+} // namespace
+} // namespace vel

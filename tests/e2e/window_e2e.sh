@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Drives the real vel-tamsel under an X server with xdotool: start with the simulated mouse,
+# a second start restoring the first, the close control hiding to the tray, the tray icon's
+# double click and its menu, and the exit sequence in the trace. Run by ctest under xvfb-run.
+set -euo pipefail
+
+bin="$1"
+data_build="$2"
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/data"
+cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/data/"
+trace="$work/trace.txt"
+title="$(sed -n 's/^PRODUCTNAME_EN=//p' "$work/data/config.ini" | tr -d '\r')"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+
+visible_main() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1; }
+wait_for() { # condition-command, description
+  for _ in $(seq 1 100); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$2"
+}
+
+# A loaded machine can deliver the first events before the window has settled: a click is
+# repeated (at most three times) until what it should do has happened.
+click_until() { # window x y button condition description
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$1" "$2" "$3" click "$4"
+    for _ in $(seq 1 30); do
+      if eval "$5"; then return 0; fi
+      sleep 0.1
+    done
+  done
+  fail "$6"
+}
+
+step "tray host"
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
+  --SetDockType true >/dev/null 2>&1 &
+wait_for 'xdotool search --classname "^panel\$" >/dev/null 2>&1' "trayer did not start"
+
+step "start"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$trace" >"$work/out.txt" 2>&1 &
+app=$!
+wait_for '[ -n "$(visible_main)" ]' "the main window did not appear"
+win=$(visible_main)
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "1000x680" ] || fail "window is $geometry, not the mask's 1000x680"
+xdotool search --onlyvisible --name '^Simulated mouse$' >/dev/null || fail "no simulated mouse panel"
+
+step "second start restores the first"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" || fail "second start failed"
+kill -0 "$app" || fail "first instance ended"
+
+step "close control hides to the tray"
+# Entry 14 of skin_main_en.ini: 950,14,34,30.
+click_until "$win" 967 29 1 '[ -z "$(visible_main)" ]' "close control did not hide the window"
+kill -0 "$app" || fail "closing ended the program"
+
+step "a second start shows the hidden window"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" || fail "second start failed"
+wait_for '[ -n "$(visible_main)" ]' "second start did not show the hidden window"
+
+step "tray icon: double click shows the window"
+click_until "$win" 967 29 1 '[ -z "$(visible_main)" ]' "close control did not hide the window"
+icon=""
+for w in $(xdotool search --classname '^vel-tamsel$'); do
+  size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
+  if [ "${size%%x*}" -le 64 ] && [ "${size%%x*}" -gt 1 ]; then icon=$w; fi
+done
+[ -n "$icon" ] || fail "no tray icon window"
+xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
+wait_for '[ -n "$(visible_main)" ]' "double click on the tray icon did not show the window"
+
+step "tray menu: Exit Driver ends the program"
+before=$(grep -c '^+[0-9.]* > ' "$trace" || true)
+xdotool mousemove --window "$icon" 8 8 click 3
+menu=""
+find_menu() {
+  for w in $(xdotool search --onlyvisible --classname '^vel-tamsel$'); do
+    size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
+    h=${size##*x}
+    if [ "$h" -eq 40 ]; then menu=$w; return 0; fi
+  done
+  return 1
+}
+wait_for find_menu "the tray menu did not open"
+# Two items of 20 pixels: "Show Window", then "Exit Driver".
+xdotool mousemove --window "$menu" 20 30 click 1
+wait_for '! kill -0 "$app" 2>/dev/null' "Exit Driver did not end the program"
+wait "$app" || fail "the program ended with status $?"
+grep -q '^+[0-9.]* > 07 20 00 00' "$trace" || fail "no close report (07 20) in the trace"
+after=$(grep -c '^+[0-9.]* > ' "$trace" || true)
+[ "$after" -gt "$before" ] || fail "nothing was sent at exit"
+grep -q '^+[0-9.]* system pointer-speed 10$' "$trace" || fail "pointer speed not set to 10 at exit"
+
+step "unplugging the mouse ends the program"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/out2.txt" 2>&1 &
+app=$!
+wait_for '[ -n "$(visible_main)" ]' "the main window did not appear again"
+panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
+[ -n "$panel" ] || fail "no simulated mouse panel"
+# The Unplug button is the panel's last row.
+read -r pw ph < <(xdotool getwindowgeometry "$panel" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+click_until "$panel" $((pw / 2)) $((ph - 20)) 1 '! kill -0 "$app" 2>/dev/null' \
+  "unplugging did not end the program"
+wait "$app" || fail "the program ended with status $? after the unplug"
+echo "PASS"

@@ -1,0 +1,454 @@
+// The main window driven through the pointer at rectangles taken from the shipped skin files.
+#include "app/single_instance.h"
+#include "core/driver/driver.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/messages.h"
+#include "ui/c_vel_tamsel_dlg.h"
+#include "ui/message_presenter.h"
+#include "ui/skin_image.h"
+
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+using namespace vel;
+
+namespace {
+
+class RecordingPresenter final : public MessagePresenter {
+public:
+    void showMessage(QWidget*, const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+QPoint centre(const SkinRect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startupAppliesAndTakesTheMaskSize();
+    void noMouse_data();
+    void noMouse();
+    void skinFileProblems_data();
+    void skinFileProblems();
+    void hoverPairsRowAndMark_data();
+    void hoverPairsRowAndMark();
+    void hoverIsRecomputedOnEnter();
+    void everyButtonRowGetsItsName();
+    void sliderDragFollowsEveryMoveAndEndsOnRelease();
+    void releaseOverAnotherControlRunsThatAction();
+    void profileAndTabClicks();
+    void pointerSpeedClicks_data();
+    void pointerSpeedClicks();
+    void lightingModeIsHighlighted();
+    void recordGuard_data();
+    void recordGuard();
+    void keysThatWouldCloseADialogAreSwallowed();
+    void closeHidesAndExitEnds();
+    void secondInstanceRestoresTheFirst();
+    void settingsOperationsAreNotBuiltYet();
+
+private:
+    void start(bool expectRunning = true);
+    std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
+    QImage picture(const char* name) const;
+    const SkinLayout& mainLayout() const { return m_dlg->layouts().main; }
+    void click(QPoint at);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<CVEL_TamselDlg> m_dlg;
+    RecordingPresenter m_messages;
+    bool m_connected = true;
+    bool m_recording = false;
+    int m_applies = 0;
+    int m_exits = 0;
+    int m_workerStarts = 0;
+};
+
+void MainWindowTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
+    std::filesystem::copy_file(from / "config.ini", dataDir() / "config.ini");
+    std::filesystem::copy(from / "skins", dataDir() / "skins",
+                          std::filesystem::copy_options::recursive);
+    m_messages.texts.clear();
+    m_connected = true;
+    m_recording = false;
+    m_applies = 0;
+    m_exits = 0;
+    m_workerStarts = 0;
+}
+
+void MainWindowTest::cleanup() {
+    m_dlg.reset();
+    m_driver.reset();
+    m_dir.reset();
+}
+
+void MainWindowTest::start(bool expectRunning) {
+    m_driver = std::make_unique<Driver>(dataDir());
+    DeviceHooks hooks;
+    hooks.startWorkers = [this] { ++m_workerStarts; };
+    hooks.discoverDevice = [this] { return m_connected; };
+    hooks.applySettings = [this] { ++m_applies; };
+    hooks.exitSequence = [this] { ++m_exits; };
+    hooks.recording = [this] { return m_recording; };
+    m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
+    m_driver->setListener(m_dlg.get());
+    QCOMPARE(m_dlg->initDialog(), expectRunning);
+    if (expectRunning) {
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    }
+}
+
+QImage MainWindowTest::picture(const char* name) const {
+    return loadSkinImage(dataDir() / "skins", QString::fromLatin1(name))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void MainWindowTest::click(QPoint at) {
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void MainWindowTest::startupAppliesAndTakesTheMaskSize() {
+    start();
+    QCOMPARE(m_workerStarts, 1);
+    QCOMPARE(m_applies, 1);
+    QCOMPARE(m_exits, 0);
+    const QImage mask = picture("main_mask.jpg");
+    QCOMPARE(m_dlg->size(), mask.size());
+    QCOMPARE(m_driver->state().maskWidth, mask.width());
+    QCOMPARE(m_dlg->windowTitle(), QString::fromStdU16String(m_driver->state().title()));
+    QVERIFY(!m_dlg->repaintRegion().isEmpty());
+    // The rounded outer shape leaves the corner out of the region.
+    QVERIFY(!m_dlg->repaintRegion().contains(QPoint(0, 0)));
+    QVERIFY(m_dlg->repaintRegion().contains(QPoint(mask.width() / 2, mask.height() / 2)));
+    QCOMPARE(m_dlg->repaintRegion().boundingRect(), QRect(QPoint(0, 0), mask.size()));
+    QVERIFY(m_messages.texts.isEmpty());
+}
+
+void MainWindowTest::noMouse_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("English") << 1 << QStringLiteral("Please connect your USB Mouse : ");
+    QTest::newRow("Turkish") << 0 << QStringLiteral("Lütfen fareyi takın : ");
+}
+
+void MainWindowTest::noMouse() {
+    QFETCH(int, language);
+    QFETCH(QString, prefix);
+    IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", language);
+    m_connected = false;
+    start(false);
+    QCOMPARE(m_messages.texts.size(), 1);
+    QCOMPARE(m_messages.texts.first(),
+             prefix + QString::fromStdU16String(m_driver->state().title()));
+    QCOMPARE(m_applies, 0);
+    QCOMPARE(m_exits, 1);
+    QVERIFY(m_dlg->exited());
+}
+
+void MainWindowTest::skinFileProblems_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("main file missing") << QStringLiteral("skin_main_en.ini") << true << false;
+    QTest::newRow("warning file missing") << QStringLiteral("LBWarning_en.ini") << true << false;
+    QTest::newRow("surplus commas") << QStringLiteral("skin_color_en.ini") << false << true;
+}
+
+void MainWindowTest::skinFileProblems() {
+    QFETCH(QString, file);
+    QFETCH(bool, remove);
+    QFETCH(bool, running);
+    const std::filesystem::path path = dataDir() / "skins" / "INI_EN" / file.toStdString();
+    if (remove) {
+        std::filesystem::remove(path);
+    } else {
+        IniFile(path).writeString(u"BUTTONPOS", u"0", u"x,1,2,3,4,Caption,more,commas");
+    }
+    start(running);
+    QCOMPARE(m_exits, running ? 0 : 1);
+    // A missing file ends the program silently; each malformed entry is told once.
+    QCOMPARE(m_messages.texts, remove ? QStringList{} : QStringList{QStringLiteral("Error INI！")});
+    if (running) {
+        QCOMPARE(m_dlg->layouts().lighting.caption(0), u"Caption");
+    }
+}
+
+void MainWindowTest::hoverPairsRowAndMark_data() {
+    QTest::addColumn<int>("hovered");
+    QTest::addColumn<int>("partner");
+    QTest::newRow("first row") << 25 << 35;
+    QTest::newRow("last row of eight") << 32 << 42;
+    QTest::newRow("mark") << 37 << 27;
+    QTest::newRow("row beyond the buttons") << 33 << -1;
+}
+
+void MainWindowTest::hoverPairsRowAndMark() {
+    QFETCH(int, hovered);
+    QFETCH(int, partner);
+    start();
+    QCOMPARE(m_driver->state().keyCount, 8);
+    QTest::mouseMove(m_dlg.get(), centre(mainLayout().rect(static_cast<std::size_t>(hovered))));
+    QCOMPARE(m_dlg->hover().main, hovered);
+    const QImage page = m_dlg->renderPage();
+    const QImage down = picture("main_down.jpg");
+    const QImage normal = picture("main_normal.jpg");
+    // A corner pixel of the partner (away from any caption) comes from the down picture.
+    const int other = partner >= 0 ? partner : hovered + 10;
+    const SkinRect r = mainLayout().rect(static_cast<std::size_t>(other));
+    const QPoint probe(r.x + 3, r.y + 3);
+    QCOMPARE(page.pixel(probe), (partner >= 0 ? down : normal).pixel(probe));
+}
+
+void MainWindowTest::hoverIsRecomputedOnEnter() {
+    start();
+    const QPoint row = centre(mainLayout().rect(26));
+    QTest::mouseMove(m_dlg.get(), row);
+    QCOMPARE(m_dlg->hover().main, 26);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_dlg.get(), &leave);
+    // The page changed under a still pointer: re-entering at the same place recomputes.
+    m_dlg->goToPage(1);
+    QEnterEvent enter(row, row, m_dlg->mapToGlobal(row));
+    QApplication::sendEvent(m_dlg.get(), &enter);
+    QCOMPARE(m_dlg->hover().main, kNoHit);
+}
+
+void MainWindowTest::everyButtonRowGetsItsName() {
+    IniFile config(dataDir() / "config.ini");
+    config.writeInt(u"KEYNUM", u"KeyNum", 9);
+    config.writeInt(u"KEYMAP", u"K9_MAP", 9);
+    config.writeInt(u"Config1", u"K8", 3);
+    start();
+    QCOMPARE(m_driver->state().keyCount, 9);
+    QCOMPARE(SkinPagePainter::captionCount(0, 9), 34);
+    const QImage page = m_dlg->renderPage();
+    const QImage normal = picture("main_normal.jpg");
+    const SkinRect ninth = mainLayout().rect(33);
+    int changed = 0;
+    for (int y = ninth.y; y < ninth.y + ninth.height; ++y) {
+        for (int x = ninth.x; x < ninth.x + ninth.width; ++x) {
+            changed += page.pixel(x, y) != normal.pixel(x, y) ? 1 : 0;
+        }
+    }
+    QVERIFY2(changed > 20, "the ninth row shows no name");
+}
+
+void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
+    start();
+    m_dlg->goToPage(1);
+    const SkinLayout& adv = m_dlg->layouts().advanced;
+    const SkinRect slider = adv.rect(30);
+    const int step = adv.dpiSliderStep;
+    QVERIFY(step > 0);
+    const int level = m_driver->profile().dpiLevel;
+    const auto stepNow = [&] {
+        return static_cast<int>(m_driver->profile().dpiStep[static_cast<std::size_t>(level)]);
+    };
+    const QPoint at(slider.x + 2 * step, slider.y + slider.height / 2);
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(m_dlg->sliderDrag());
+    QCOMPARE(stepNow(), 2);
+    for (int i : {5, 9, 14, 3}) {
+        // Moves off the slider's own rectangle still drag.
+        QTest::mouseMove(m_dlg.get(), QPoint(slider.x + i * step, slider.y - 40));
+        QCOMPARE(stepNow(), i);
+    }
+    // Left of the slider while dragging counts as its start.
+    const QPoint elsewhere(20, 660);
+    QTest::mouseMove(m_dlg.get(), elsewhere);
+    QCOMPARE(stepNow(), 0);
+    QTest::mouseMove(m_dlg.get(), QPoint(slider.x + 7 * step, 660));
+    QCOMPARE(stepNow(), 7);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(slider.x + 7 * step, 660));
+    QVERIFY(!m_dlg->sliderDrag());
+    QTest::mouseMove(m_dlg.get(), QPoint(slider.x + 10 * step, slider.y + 2));
+    QCOMPARE(stepNow(), 7);
+}
+
+void MainWindowTest::releaseOverAnotherControlRunsThatAction() {
+    start();
+    const int before = m_applies;
+    const QPoint save = centre(mainLayout().rect(0));
+    const QPoint apply = centre(mainLayout().rect(3));
+    QTest::mouseMove(m_dlg.get(), save);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, save);
+    QVERIFY(m_dlg->pressed());
+    QTest::mouseMove(m_dlg.get(), apply);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
+    QVERIFY(!m_dlg->pressed());
+    QCOMPARE(m_applies, before + 1);
+}
+
+void MainWindowTest::profileAndTabClicks() {
+    start();
+    click(centre(mainLayout().rect(6)));
+    QCOMPARE(m_driver->state().currentProfile, 3);
+    struct Tab {
+        int entry;
+        std::uint8_t page;
+    };
+    for (const Tab t : {Tab{10, 1}, Tab{11, 2}, Tab{12, 3}, Tab{9, 0}, Tab{12, 3}, Tab{10, 1}}) {
+        click(centre(mainLayout().rect(static_cast<std::size_t>(t.entry))));
+        QCOMPARE(m_dlg->currentPage(), t.page);
+    }
+    // The tab shown is drawn from the down picture.
+    const QImage page = m_dlg->renderPage();
+    const SkinRect tab = mainLayout().rect(10);
+    const QPoint probe(tab.x + 4, tab.y + 4);
+    QCOMPARE(page.pixel(probe), picture("advanced_down.jpg").pixel(probe));
+}
+
+void MainWindowTest::pointerSpeedClicks_data() {
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("d=0") << 0 << 1;
+    QTest::newRow("d=240") << 240 << 9;
+    QTest::newRow("d=260") << 260 << 9;
+    QTest::newRow("d=261") << 261 << 10;
+    QTest::newRow("d=299") << 299 << 10;
+}
+
+void MainWindowTest::pointerSpeedClicks() {
+    QFETCH(int, d);
+    QFETCH(int, speed);
+    start();
+    m_dlg->goToPage(1);
+    const SkinRect bar = m_dlg->layouts().advanced.rect(1);
+    QCOMPARE(bar.width, 300);
+    click(QPoint(bar.x + d, bar.y + bar.height / 2));
+    QCOMPARE(static_cast<int>(m_driver->profile().pointerSpeed), speed);
+}
+
+void MainWindowTest::lightingModeIsHighlighted() {
+    start();
+    click(centre(mainLayout().rect(12)));
+    QCOMPARE(m_dlg->currentPage(), std::uint8_t{3});
+    const SkinLayout& light = m_dlg->layouts().lighting;
+    click(centre(light.rect(3)));
+    QCOMPARE(static_cast<int>(m_driver->profile().lightingMode), 2);
+    QTest::mouseMove(m_dlg.get(), QPoint(20, 660));
+    const QImage page = m_dlg->renderPage();
+    const QImage down = picture("color_down_purple.jpg");
+    const QImage normal = picture("color_normal_pink.jpg");
+    for (int e = 1; e <= 4; ++e) {
+        const SkinRect r = light.rect(static_cast<std::size_t>(e));
+        const QPoint probe(r.x + 3, r.y + 3);
+        QCOMPARE(page.pixel(probe), (e == 3 ? down : normal).pixel(probe));
+    }
+}
+
+void MainWindowTest::recordGuard_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("tab") << 10 << true;
+    QTest::newRow("minimise") << 13 << false;
+    QTest::newRow("close") << 14 << false;
+    QTest::newRow("apply") << 3 << true;
+}
+
+void MainWindowTest::recordGuard() {
+    QFETCH(int, entry);
+    QFETCH(bool, refused);
+    start();
+    m_recording = true;
+    const QPoint at = centre(mainLayout().rect(static_cast<std::size_t>(entry)));
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(m_messages.texts.size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(m_messages.texts.first(),
+                 QString::fromStdU16String(messageText(MessageId::RecordMode, 1)));
+        QCOMPARE(m_dlg->currentPage(), std::uint8_t{0});
+        QVERIFY(!m_dlg->pressed());
+    }
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void MainWindowTest::keysThatWouldCloseADialogAreSwallowed() {
+    start();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_F10}) {
+        QTest::keyClick(m_dlg.get(), key);
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(m_dlg->result(), 0);
+    }
+    QCOMPARE(m_exits, 0);
+}
+
+void MainWindowTest::closeHidesAndExitEnds() {
+    start();
+    QSignalSpy ended(m_dlg.get(), &CVEL_TamselDlg::programEnded);
+    // The offscreen platform has no tray: closing minimises instead of hiding, and says so
+    // once.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    m_dlg->close();
+    QVERIFY(m_dlg->isMinimized());
+    QCOMPARE(m_exits, 0);
+    m_dlg->showAndRestore();
+    QVERIFY(!m_dlg->isMinimized());
+    click(centre(mainLayout().rect(14)));
+    QVERIFY(m_dlg->isMinimized());
+    QCOMPARE(m_messages.texts.size(), 1);
+    QCOMPARE(ended.count(), 0);
+    // Removal of the mouse ends the program through the exit sequence, once.
+    m_dlg->deviceRemoved();
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(m_exits, 1);
+    m_dlg->runExitSequence();
+    QCOMPARE(m_exits, 1);
+}
+
+void MainWindowTest::secondInstanceRestoresTheFirst() {
+    start();
+    SingleInstance first;
+    QVERIFY(first.listen());
+    connect(&first, &SingleInstance::showRequested, m_dlg.get(), &CVEL_TamselDlg::showAndRestore);
+    m_dlg->hide();
+    SingleInstance second;
+    QVERIFY(second.askRunningInstanceToShow());
+    QTRY_VERIFY(m_dlg->isVisible());
+    QVERIFY(!m_dlg->isMinimized());
+    // The name is taken while the first one runs.
+    SingleInstance third;
+    QVERIFY(!third.listen());
+}
+
+void MainWindowTest::settingsOperationsAreNotBuiltYet() {
+    start();
+    QSignalSpy pending(m_dlg.get(), &CVEL_TamselDlg::pendingOperation);
+    for (int e : {15, 16, 17, 18, 19, 20}) {
+        click(centre(mainLayout().rect(static_cast<std::size_t>(e))));
+    }
+    QStringList names;
+    for (const auto& args : pending) {
+        names << args.at(0).toString();
+    }
+    QCOMPARE(
+        names,
+        (QStringList{QStringLiteral("importSettings"), QStringLiteral("exportSettings"),
+                     QStringLiteral("restoreFactorySettings"), QStringLiteral("selectLanguage(0)"),
+                     QStringLiteral("selectLanguage(1)"), QStringLiteral("openVendorWebAddress")}));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
