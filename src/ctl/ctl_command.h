@@ -44,6 +44,7 @@ struct CtlCommand {
 std::span<const CtlCommand> ctlCommands();
 
 int runShow(CtlContext& context);
+int runApply(CtlContext& context);
 int runMacros(CtlContext& context);
 int runMacro(CtlContext& context);
 int runExportGroup(CtlContext& context);

@@ -7,6 +7,7 @@ namespace vel {
 namespace {
 constexpr std::array kCommands{
     CtlCommand{"show", "", "print the loaded settings as key=value lines", &runShow},
+    CtlCommand{"apply", "", "send the current profile to the mouse and the desktop", &runApply},
     CtlCommand{"macros", "", "print the macro groups and their macros (group.G=, macro.G.M=)",
                &runMacros},
     CtlCommand{"macro", "G M", "print the step list of macro M of group G (from 0)", &runMacro},

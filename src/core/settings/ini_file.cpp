@@ -97,41 +97,39 @@ Document parse(std::string_view bytes) {
     }
     bytes.remove_prefix(doc.bom.size());
 
-    // The line feed in either encoding: one byte, or the two-byte unit 0x000A at an even offset.
+    // A line ends at CR LF, LF or a lone CR, as the Windows reader splits lines. In UTF-16
+    // each is a two-byte unit at an even offset.
     const std::size_t unit = doc.encoding == Encoding::Utf16Le ? 2 : 1;
-    const auto isLf = [&](std::size_t i) {
-        return unit == 1 ? bytes[i] == '\n' : (bytes[i] == '\n' && bytes[i + 1] == '\0');
-    };
-    const auto isCr = [&](std::size_t i) {
-        return unit == 1 ? bytes[i] == '\r' : (bytes[i] == '\r' && bytes[i + 1] == '\0');
+    const auto isUnit = [&](std::size_t i, char c) {
+        return i + unit <= bytes.size() && bytes[i] == c && (unit == 1 || bytes[i + 1] == '\0');
     };
     bool eolSeen = false;
     std::size_t start = 0;
-    std::size_t i = 0;
     while (start < bytes.size()) {
-        while (i + unit <= bytes.size() && !isLf(i)) {
-            i += unit;
+        std::size_t end = start;
+        while (end + unit <= bytes.size() && !isUnit(end, '\n') && !isUnit(end, '\r')) {
+            end += unit;
+        }
+        std::size_t next = end;
+        if (isUnit(next, '\r')) {
+            next += unit;
+        }
+        if (isUnit(next, '\n')) {
+            next += unit;
+        }
+        if (end + unit > bytes.size()) {
+            end = next = bytes.size(); // a stray last byte of a UTF-16 file stays in the line
         }
         Line line;
-        if (i + unit <= bytes.size()) {
-            std::size_t end = i;
-            if (end >= start + unit && isCr(end - unit)) {
-                end -= unit;
-            }
-            line.raw.assign(bytes.substr(start, end - start));
-            line.eol.assign(bytes.substr(end, i + unit - end));
-            i += unit;
-        } else {
-            line.raw.assign(bytes.substr(start));
-            i = bytes.size();
-        }
-        start = i;
+        line.raw.assign(bytes.substr(start, end - start));
+        line.eol.assign(bytes.substr(end, next - end));
+        start = next;
         line.text =
             doc.encoding == Encoding::Utf16Le ? decodeUtf16Le(line.raw) : utf8ToUtf16(line.raw);
         if (!eolSeen && !line.eol.empty()) {
             eolSeen = true;
-            doc.newEol = doc.encoding == Encoding::Utf16Le ? (line.eol.size() == 4 ? kCrLf : "\n")
-                                                           : line.eol;
+            doc.newEol =
+                doc.encoding == Encoding::Utf16Le ? utf16ToUtf8(decodeUtf16Le(line.eol)) : line.eol;
         }
         doc.lines.push_back(std::move(line));
     }
@@ -229,6 +227,18 @@ Line makeLine(const Document& doc, std::u16string text, std::string eol) {
     line.text = std::move(text);
     line.eol = std::move(eol);
     return line;
+}
+
+// Ends a last line that had no line end. A UTF-16 file of odd length keeps its stray last
+// byte in that line; it goes, so the new line end starts on a unit boundary.
+void endLine(const Document& doc, Line& line, const std::string& eol) {
+    if (!line.eol.empty()) {
+        return;
+    }
+    if (doc.encoding == Encoding::Utf16Le && line.raw.size() % 2 != 0) {
+        line.raw.pop_back();
+    }
+    line.eol = eol;
 }
 
 std::string serialise(const Document& doc) {
@@ -341,8 +351,8 @@ bool IniFile::writeString(std::u16string_view section, std::u16string_view key,
 
     const auto range = findSection(doc, trimmedSection);
     if (!range) {
-        if (!doc.lines.empty() && doc.lines.back().eol.empty()) {
-            doc.lines.back().eol = eol;
+        if (!doc.lines.empty()) {
+            endLine(doc, doc.lines.back(), eol);
         }
         std::u16string header = u"[";
         header += trimmedSection;
@@ -371,10 +381,7 @@ bool IniFile::writeString(std::u16string_view section, std::u16string_view key,
     while (insertAt > range->header + 1 && trim(doc.lines[insertAt - 1].text).empty()) {
         --insertAt;
     }
-    auto& previous = doc.lines[insertAt - 1];
-    if (previous.eol.empty()) {
-        previous.eol = eol;
-    }
+    endLine(doc, doc.lines[insertAt - 1], eol);
     std::u16string entry(trimmedKey);
     entry += u"=";
     entry += value;

@@ -30,6 +30,8 @@ struct FakeHidLog {
     std::vector<std::pair<std::string, HidAccess>> opens;
     std::vector<SentReport> sent;
     int enumerations = 0;
+    // Called for each feature report after it is recorded, without the lock.
+    std::function<void(const std::vector<std::uint8_t>&)> onSend;
 
     std::vector<SentReport> sentReports() {
         std::lock_guard guard(lock);
@@ -43,8 +45,15 @@ public:
         : m_path(std::move(path)), m_log(std::move(log)) {}
 
     Result<void> setFeature(std::span<const std::uint8_t> report) override {
-        std::lock_guard guard(m_log->lock);
-        m_log->sent.push_back({m_path, {report.begin(), report.end()}});
+        std::function<void(const std::vector<std::uint8_t>&)> onSend;
+        {
+            std::lock_guard guard(m_log->lock);
+            m_log->sent.push_back({m_path, {report.begin(), report.end()}});
+            onSend = m_log->onSend;
+        }
+        if (onSend) {
+            onSend(std::vector<std::uint8_t>(report.begin(), report.end()));
+        }
         return {};
     }
 

@@ -166,6 +166,18 @@ TEST_F(IniFileTest, BytesThatAreNoUtf8SurviveAWriteElsewhere) {
     EXPECT_EQ(bytesOf(path), "[A]\r\nname=Caf\xE9\r\nx=2\r\n");
 }
 
+TEST_F(IniFileTest, LoneCarriageReturnEndsALine) {
+    const auto path = m_folder.path() / "mac.ini";
+    writeBytes(path, "[A]\rx='1'\ry=2\r\n[B]\rz=3\r");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(u"A", u"x", 9), u"1");
+    EXPECT_EQ(ini.readString(u"A", u"y", 9), u"2");
+    EXPECT_EQ(ini.readString(u"B", u"z", 9), u"3");
+    ASSERT_TRUE(ini.writeInt(u"B", u"w", 4));
+    ASSERT_TRUE(ini.writeInt(u"A", u"v", 5));
+    EXPECT_EQ(bytesOf(path), "[A]\rx='1'\ry=2\r\nv=5\r[B]\rz=3\rw=4\r");
+}
+
 TEST_F(IniFileTest, FailedWriteLeavesTheFileAndNoTemporary) {
     const auto path = m_folder.path() / "missing-folder" / "config.ini";
     IniFile ini(path);

@@ -1,0 +1,50 @@
+// Apply: sends the whole profile in memory to the mouse and to the desktop in one fixed
+// sequence, records it as the applied snapshot and the current profile in the settings file,
+// and prepares the per-button marks and macros the executor plays.
+#pragma once
+
+#include "core/device/button_play_table.h"
+#include "core/device/macro_loader.h"
+#include "core/device/system_pointer_settings.h"
+#include "core/device/vendor_report.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace vel {
+
+class Driver;
+
+class SettingsApplier {
+public:
+    SettingsApplier(Driver& driver, VendorReport& report, SystemPointerSettings& pointer,
+                    MacroLoader& macros, ButtonPlayTable& table);
+
+    // UI thread. Without a mouse the sends are skipped; the files and the desktop are
+    // written all the same.
+    void ApplySettings();
+
+    // The lighting mode last applied, read by the lighting preview worker.
+    std::uint8_t appliedLightingMode() const noexcept { return m_appliedLightingMode.load(); }
+
+    // Lighting effect code of command 0x13 for a lighting mode; a mode above 3 (hand-edited
+    // file) is taken as 3.
+    static std::uint8_t lightingCode(std::uint8_t lightingMode) noexcept;
+    // Desktop pointer speed (Windows scale 1..20) for the profile's pointer speed.
+    static std::int32_t desktopPointerSpeed(std::uint8_t pointerSpeed) noexcept;
+    // Wheel scroll lines: wheelSpeed + 1 in 8 bits, so 255 gives 0.
+    static std::uint8_t wheelLines(std::uint8_t wheelSpeed) noexcept;
+    // FunctionCodes the mouse acts on itself; every other code is played by the host from
+    // the button's PlayMacroTable slot.
+    static bool deviceHandles(std::int32_t functionCode) noexcept;
+
+private:
+    Driver& m_driver;
+    VendorReport& m_report;
+    SystemPointerSettings& m_pointer;
+    MacroLoader& m_macros;
+    ButtonPlayTable& m_table;
+    std::atomic<std::uint8_t> m_appliedLightingMode{0};
+};
+
+} // namespace vel

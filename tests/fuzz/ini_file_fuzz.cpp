@@ -1,0 +1,86 @@
+// IniFile on arbitrary file contents: reading never fails, and a write changes only the key
+// written. Every value another key read before the write reads the same after it.
+#include "core/settings/ini_file.h"
+#include "core/settings/text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kReadLength = 256;
+
+const std::filesystem::path& workFile() {
+    static const std::filesystem::path file = [] {
+        std::random_device random;
+        auto folder = std::filesystem::temp_directory_path() /
+                      ("vel-ini-fuzz-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(folder);
+        return folder / "config.ini";
+    }();
+    return file;
+}
+
+struct Entry {
+    std::u16string section;
+    std::u16string key;
+    std::u16string value;
+};
+
+std::vector<Entry> snapshot(const vel::IniFile& ini) {
+    std::vector<Entry> entries;
+    for (const auto& section : ini.sectionNames()) {
+        for (const auto& key : ini.keyNames(section)) {
+            entries.push_back({section, key, ini.readString(section, key, kReadLength)});
+        }
+    }
+    return entries;
+}
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto& path = workFile();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    vel::IniFile ini(path);
+    const auto before = snapshot(ini);
+    const auto sections = ini.sectionNames();
+    // The first section with a name, or a new one.
+    std::u16string section = u"Fuzz";
+    bool existing = false;
+    for (const auto& name : sections) {
+        if (!name.empty() && !existing) {
+            section = name;
+            existing = true;
+        }
+    }
+    constexpr char16_t kKey[] = u"VEL_FUZZ_KEY";
+
+    check(ini.writeString(section, kKey, u"42"));
+    check(ini.readInt(section, kKey, 4) == 42);
+    check(ini.sectionNames().size() == sections.size() + (existing ? 0 : 1));
+    for (const auto& entry : before) {
+        if (vel::equalsIgnoreCase(entry.section, section) &&
+            vel::equalsIgnoreCase(entry.key, kKey)) {
+            continue;
+        }
+        check(ini.readString(entry.section, entry.key, kReadLength) == entry.value);
+    }
+    return 0;
+}
