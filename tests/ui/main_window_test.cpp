@@ -5,10 +5,12 @@
 #include "core/driver/driver.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
+#include "ui/c_about_dlg.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -65,6 +67,8 @@ private slots:
     void closeHidesAndExitEnds();
     void secondInstanceRestoresTheFirst();
     void settingsOperationsAreNotBuiltYet();
+    void resumeFromSuspendAppliesAgain();
+    void aboutBox();
 
 private:
     void start(bool expectRunning = true);
@@ -564,6 +568,26 @@ void MainWindowTest::settingsOperationsAreNotBuiltYet() {
         (QStringList{QStringLiteral("importSettings"), QStringLiteral("exportSettings"),
                      QStringLiteral("restoreFactorySettings"), QStringLiteral("selectLanguage(0)"),
                      QStringLiteral("selectLanguage(1)"), QStringLiteral("openVendorWebAddress")}));
+}
+
+void MainWindowTest::resumeFromSuspendAppliesAgain() {
+    start();
+    const int before = m_applies;
+    m_dlg->onPrepareForSleep(true);
+    QCOMPARE(m_applies, before);
+    m_dlg->onPrepareForSleep(false);
+    QCOMPARE(m_applies, before + 1);
+}
+
+void MainWindowTest::aboutBox() {
+    CAboutDlg about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About VEL_Tamsel"));
+    auto* text = about.findChild<QLabel*>(QStringLiteral("aboutText"));
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->text(), QStringLiteral("VEL_Tamsel Version 1.0"));
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Return);
+    QCOMPARE(about.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(MainWindowTest)
