@@ -71,6 +71,16 @@ DeviceHooks ProgramRuntime::hooks() {
             [this](int group, int macro) { return m_macros->groups().macroName(group, macro); });
     };
     h.recording = [this] { return m_macros != nullptr && m_macros->recording(); };
+    h.currentMacroMode = [this] {
+        if (m_macros == nullptr) {
+            return 0;
+        }
+        const GroupMacroTable& table = m_macros->table();
+        const std::size_t slot = table.currentMacro < GroupMacroTable::kSlots
+                                     ? table.currentMacro
+                                     : GroupMacroTable::kBlankSlot;
+        return static_cast<int>(table.records[slot].mode());
+    };
     h.appliedLightingMode = [this] {
         return static_cast<std::int32_t>(m_driver.profile().lightingMode);
     };

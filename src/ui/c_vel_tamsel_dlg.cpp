@@ -286,6 +286,7 @@ PagePaintState CVEL_TamselDlg::paintState() const {
             qs(m_driver.functionName(s.profile.keyFunction[static_cast<std::size_t>(k)]));
     }
     s.recording = recording();
+    s.macroMode = m_hooks.currentMacroMode ? m_hooks.currentMacroMode() : 0;
     s.previewOn = m_preview.preview().on();
     s.previewColour = m_preview.preview().colour();
     return s;

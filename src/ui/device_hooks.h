@@ -1,5 +1,6 @@
-// What the window asks of the device side and the engine: start the workers, find the mouse,
-// apply, end. The program fills these with the core's operations; tests with recorders.
+// What the window asks of the device side, the engine and the macro core: start the workers,
+// find the mouse, apply, end, and the state of recording and of the current macro. The program
+// fills these with the core's operations; tests with recorders.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct DeviceHooks {
     std::function<std::int32_t()> appliedLightingMode;
     // True while a macro is being recorded.
     std::function<bool()> recording;
+    // Play mode byte of the macro the macro page works on.
+    std::function<int()> currentMacroMode;
 };
 
 } // namespace vel

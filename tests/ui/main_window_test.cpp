@@ -1,5 +1,7 @@
 // The main window driven through the pointer at rectangles taken from the shipped skin files.
+#include "app/program_runtime.h"
 #include "app/single_instance.h"
+#include "core/device/simulated_mouse.h"
 #include "core/driver/driver.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
@@ -42,6 +44,7 @@ private slots:
     void noMouse();
     void skinFileProblems_data();
     void skinFileProblems();
+    void noMouseWithTheSimulatedPortsSendsNoCloseReport();
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
@@ -52,6 +55,8 @@ private slots:
     void pointerSpeedClicks_data();
     void pointerSpeedClicks();
     void lightingModeIsHighlighted();
+    void macroPageShowsRecordingAndPlayModes_data();
+    void macroPageShowsRecordingAndPlayModes();
     void recordGuard_data();
     void recordGuard();
     void keysThatWouldCloseADialogAreSwallowed();
@@ -72,6 +77,7 @@ private:
     RecordingPresenter m_messages;
     bool m_connected = true;
     bool m_recording = false;
+    int m_macroMode = 0;
     int m_applies = 0;
     int m_exits = 0;
     int m_workerStarts = 0;
@@ -87,6 +93,7 @@ void MainWindowTest::init() {
     m_messages.texts.clear();
     m_connected = true;
     m_recording = false;
+    m_macroMode = 0;
     m_applies = 0;
     m_exits = 0;
     m_workerStarts = 0;
@@ -106,6 +113,7 @@ void MainWindowTest::start(bool expectRunning) {
     hooks.applySettings = [this] { ++m_applies; };
     hooks.exitSequence = [this] { ++m_exits; };
     hooks.recording = [this] { return m_recording; };
+    hooks.currentMacroMode = [this] { return m_macroMode; };
     m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
     m_driver->setListener(m_dlg.get());
     QCOMPARE(m_dlg->initDialog(), expectRunning);
@@ -162,6 +170,30 @@ void MainWindowTest::noMouse() {
     QCOMPARE(m_applies, 0);
     QCOMPARE(m_exits, 1);
     QVERIFY(m_dlg->exited());
+}
+
+void MainWindowTest::noMouseWithTheSimulatedPortsSendsNoCloseReport() {
+    const QString trace = m_dir->filePath(QStringLiteral("trace.txt"));
+    m_driver = std::make_unique<Driver>(dataDir());
+    ProgramOptions options;
+    options.simulate = true;
+    options.trace = trace.toStdString();
+    {
+        ProgramRuntime runtime(options, *m_driver);
+        QVERIFY(runtime.ok());
+        runtime.simulatedMouse()->unplug();
+        CVEL_TamselDlg dlg(*m_driver, runtime.hooks(), m_messages);
+        m_driver->setListener(&dlg);
+        runtime.watchDeviceChanges(dlg, &dlg);
+        QVERIFY(!dlg.initDialog());
+        m_driver->setListener(nullptr);
+    }
+    QCOMPARE(m_messages.texts.size(), 1);
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(!text.contains(QStringLiteral("> 07 20")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("system pointer-speed 10")), qPrintable(text));
 }
 
 void MainWindowTest::skinFileProblems_data() {
@@ -355,6 +387,36 @@ void MainWindowTest::lightingModeIsHighlighted() {
         const SkinRect r = light.rect(static_cast<std::size_t>(e));
         const QPoint probe(r.x + 3, r.y + 3);
         QCOMPARE(page.pixel(probe), (e == 3 ? down : normal).pixel(probe));
+    }
+}
+
+void MainWindowTest::macroPageShowsRecordingAndPlayModes_data() {
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("down");
+    QTest::newRow("at rest") << false << 0 << QList<int>{};
+    QTest::newRow("recording") << true << 0 << QList<int>{2};
+    QTest::newRow("while held") << false << 2 << QList<int>{5};
+    QTest::newRow("repeat count") << false << 1 << QList<int>{6};
+    QTest::newRow("both bits") << false << 3 << QList<int>{6};
+}
+
+void MainWindowTest::macroPageShowsRecordingAndPlayModes() {
+    QFETCH(bool, recording);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, down);
+    start();
+    m_dlg->goToPage(2);
+    m_recording = recording;
+    m_macroMode = mode;
+    QTest::mouseMove(m_dlg.get(), QPoint(20, 660));
+    const QImage page = m_dlg->renderPage();
+    const QImage downPicture = picture("mac_down.jpg");
+    const QImage normal = picture("mac_normal.jpg");
+    for (int e : {2, 5, 6}) {
+        const SkinRect r = m_dlg->layouts().macro.rect(static_cast<std::size_t>(e));
+        const QPoint probe(r.x + 3, r.y + 3);
+        QCOMPARE(page.pixel(probe), (down.contains(e) ? downPicture : normal).pixel(probe));
     }
 }
 
