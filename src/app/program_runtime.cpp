@@ -4,9 +4,11 @@
 #include "core/device/device_exit.h"
 #include "core/device/discover_device.h"
 #include "core/device/recording_pointer_settings.h"
+#include "core/device/settings_applier.h"
 #include "core/device/simulated_mouse.h"
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
+#include "core/device/tracing_pointer_settings.h"
 #include "core/driver/driver.h"
 #include "core/macros/macro_editor.h"
 
@@ -21,7 +23,8 @@
 
 namespace vel {
 
-ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver) : m_driver(driver) {
+ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver)
+    : m_driver(driver), m_macroLoader(driver.state()) {
     if (options.simulate) {
         m_simulated = std::make_unique<SimulatedMouse>();
         m_transport = m_simulated.get();
@@ -40,12 +43,19 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver) : 
         m_tracing = std::make_unique<TracingHidTransport>(*m_transport, *m_trace);
         m_transport = m_tracing.get();
     }
-    // The simulated mouse leaves the desktop alone: its pointer settings go to the trace.
+    // The simulated mouse leaves the desktop alone: its settings are kept in memory.
     if (options.simulate) {
-        m_pointer = std::make_unique<RecordingPointerSettings>(m_trace.get());
+        m_desktop = std::make_unique<RecordingPointerSettings>();
     } else {
-        m_pointer = std::make_unique<GnomePointerSettings>();
+        m_desktop = std::make_unique<GnomePointerSettings>();
     }
+    m_pointer = m_desktop.get();
+    if (m_trace) {
+        m_tracedDesktop = std::make_unique<TracingPointerSettings>(*m_desktop, *m_trace);
+        m_pointer = m_tracedDesktop.get();
+    }
+    m_applier = std::make_unique<SettingsApplier>(m_driver, m_report, *m_pointer, m_macroLoader,
+                                                  m_playTable);
 }
 
 ProgramRuntime::~ProgramRuntime() {
@@ -81,8 +91,9 @@ DeviceHooks ProgramRuntime::hooks() {
                                      : GroupMacroTable::kBlankSlot;
         return static_cast<int>(table.records[slot].mode());
     };
+    h.applySettings = [this] { m_applier->ApplySettings(); };
     h.appliedLightingMode = [this] {
-        return static_cast<std::int32_t>(m_driver.profile().lightingMode);
+        return static_cast<std::int32_t>(m_applier->appliedLightingMode());
     };
     return h;
 }

@@ -2,7 +2,9 @@
 // one), the trace, the link and the report buffer, offered to the window as DeviceHooks.
 #pragma once
 
+#include "core/device/button_play_table.h"
 #include "core/device/device_link.h"
+#include "core/device/group_file_macro_loader.h"
 #include "core/device/sleeper.h"
 #include "core/device/vendor_report.h"
 #include "ui/device_hooks.h"
@@ -23,6 +25,7 @@ class SimulatedMouse;
 class TraceWriter;
 class TracingHidTransport;
 class SystemPointerSettings;
+class SettingsApplier;
 class DeviceChangeHandler;
 class HidrawDeviceMonitor;
 class DriverListener;
@@ -64,7 +67,12 @@ private:
     SystemSleeper m_sleeper;
     VendorReport m_report{m_link, m_sleeper};
     std::unique_ptr<MacroEditor> m_macros;
-    std::unique_ptr<SystemPointerSettings> m_pointer;
+    std::unique_ptr<SystemPointerSettings> m_desktop;
+    std::unique_ptr<SystemPointerSettings> m_tracedDesktop;
+    SystemPointerSettings* m_pointer = nullptr;
+    GroupFileMacroLoader m_macroLoader;
+    ButtonPlayTable m_playTable;
+    std::unique_ptr<SettingsApplier> m_applier;
     std::unique_ptr<DeviceChangeHandler> m_changes;
     std::unique_ptr<HidrawDeviceMonitor> m_monitor;
     void handleChange(const DeviceChange& change);

@@ -55,6 +55,12 @@ geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "1000x680" ] || fail "window is $geometry, not the mask's 1000x680"
 xdotool search --onlyvisible --name '^Simulated mouse$' >/dev/null || fail "no simulated mouse panel"
 
+step "apply sends the profile again"
+applies() { grep -c '^+[0-9.]* > 07 10 01 ' "$trace" || true; }
+wait_for '[ "$(applies)" -eq 1 ]' "start-up did not apply the profile once"
+# Entry 3 of skin_main_en.ini: 856,620,120,40.
+click_until "$win" 916 640 1 '[ "$(applies)" -eq 2 ]' "a click on apply did not apply again"
+
 step "second start restores the first"
 "$bin/vel-tamsel" --simulate --data-dir "$work/data" || fail "second start failed"
 kill -0 "$app" || fail "first instance ended"

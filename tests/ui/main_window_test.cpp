@@ -9,6 +9,7 @@
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private slots:
     void skinFileProblems_data();
     void skinFileProblems();
     void noMouseWithTheSimulatedPortsSendsNoCloseReport();
+    void startupApplyMatchesTheCommandLineApply();
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
@@ -194,6 +196,58 @@ void MainWindowTest::noMouseWithTheSimulatedPortsSendsNoCloseReport() {
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(!text.contains(QStringLiteral("> 07 20")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("system pointer-speed 10")), qPrintable(text));
+}
+
+// Trace lines without their time offsets.
+static QStringList traceEvents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList events;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const auto space = line.indexOf(QLatin1Char(' '));
+        if (space > 0) {
+            events << line.mid(space + 1);
+        }
+    }
+    return events;
+}
+
+void MainWindowTest::startupApplyMatchesTheCommandLineApply() {
+    const QString windowTrace = m_dir->filePath(QStringLiteral("window.txt"));
+    m_driver = std::make_unique<Driver>(dataDir());
+    ProgramOptions options;
+    options.simulate = true;
+    options.trace = windowTrace.toStdString();
+    {
+        ProgramRuntime runtime(options, *m_driver);
+        CVEL_TamselDlg dlg(*m_driver, runtime.hooks(), m_messages);
+        m_driver->setListener(&dlg);
+        QVERIFY(dlg.initDialog());
+        m_driver->setListener(nullptr);
+    }
+    QVERIFY(m_messages.texts.isEmpty());
+
+    QTemporaryDir ctlDir;
+    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
+    const std::filesystem::path ctlData(ctlDir.path().toStdString());
+    std::filesystem::copy_file(from / "config.ini", ctlData / "config.ini");
+    std::filesystem::copy(from / "skins", ctlData / "skins",
+                          std::filesystem::copy_options::recursive);
+    const QString ctlTrace = ctlDir.filePath(QStringLiteral("ctl.txt"));
+    QProcess ctl;
+    ctl.start(QStringLiteral(VEL_CTL_BIN),
+              {QStringLiteral("--simulate"), QStringLiteral("--data-dir"), ctlDir.path(),
+               QStringLiteral("--trace"), ctlTrace, QStringLiteral("apply")});
+    QVERIFY(ctl.waitForFinished(20000));
+    QCOMPARE(ctl.exitCode(), 0);
+
+    const QStringList expected = traceEvents(ctlTrace);
+    const QStringList seen = traceEvents(windowTrace);
+    QVERIFY(expected.size() > 10);
+    QVERIFY(expected.first().startsWith(QStringLiteral("> 07 10 ")));
+    QCOMPARE(seen.mid(0, expected.size()), expected);
 }
 
 void MainWindowTest::skinFileProblems_data() {
