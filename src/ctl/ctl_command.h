@@ -45,6 +45,8 @@ std::span<const CtlCommand> ctlCommands();
 
 int runShow(CtlContext& context);
 int runApply(CtlContext& context);
+int runRun(CtlContext& context);
+int runPress(CtlContext& context);
 int runMacros(CtlContext& context);
 int runMacro(CtlContext& context);
 int runExportGroup(CtlContext& context);

@@ -8,6 +8,12 @@ namespace {
 constexpr std::array kCommands{
     CtlCommand{"show", "", "print the loaded settings as key=value lines", &runShow},
     CtlCommand{"apply", "", "send the current profile to the mouse and the desktop", &runApply},
+    CtlCommand{"run", "", "apply, then play the buttons' macros until SIGINT/SIGTERM or unplug",
+               &runRun},
+    CtlCommand{"press", "N [--hold MS]",
+               "apply, press device button N of the simulated mouse for MS ms (50), wait for "
+               "its function",
+               &runPress},
     CtlCommand{"macros", "", "print the macro groups and their macros (group.G=, macro.G.M=)",
                &runMacros},
     CtlCommand{"macro", "G M", "print the step list of macro M of group G (from 0)", &runMacro},

@@ -1,0 +1,38 @@
+// The engine's view of the core for one run: the key map and settings of the Driver, the
+// per-button marks and macros of the last apply, the built-in macros and the macro counts of
+// the groups.
+#pragma once
+
+#include "core/engine/engine_host.h"
+
+namespace vel {
+
+class ButtonPlayTable;
+class Driver;
+struct BuiltinMacroTable;
+struct MacroGroups;
+
+class DriverEngineHost final : public EngineHost {
+public:
+    // builtins is filled at start-up before the mouse can report a press; groups is read as
+    // the macro page leaves it.
+    DriverEngineHost(Driver& driver, const ButtonPlayTable& table,
+                     const BuiltinMacroTable& builtins, const MacroGroups& groups);
+
+    int macroStopMode() override;
+    std::uint8_t playMacroMode(int button) override;
+    int keyCount() override;
+    bool copyButton(int button, Button& out) override;
+    bool copyBuiltinMacro(int slot, MacroRecord& out) override;
+    int groupMacroCount(int group) override;
+    void takeDeviceDpiLevel(std::uint8_t level) override;
+    void advanceReportRate() override;
+
+private:
+    Driver& m_driver;
+    const ButtonPlayTable& m_table;
+    const BuiltinMacroTable& m_builtins;
+    const MacroGroups& m_groups;
+};
+
+} // namespace vel

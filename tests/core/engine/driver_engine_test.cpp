@@ -1,0 +1,149 @@
+// The engine on the core's own state: a settings file, a macro group on disk, an apply to the
+// simulated mouse, and the mouse's buttons pressed.
+#include "core/device/button_play_table.h"
+#include "core/device/device_link.h"
+#include "core/device/discover_device.h"
+#include "core/device/group_file_macro_loader.h"
+#include "core/device/recording_pointer_settings.h"
+#include "core/device/settings_applier.h"
+#include "core/device/simulated_mouse.h"
+#include "core/device/trace_writer.h"
+#include "core/device/tracing_hid_transport.h"
+#include "core/device/vendor_report.h"
+#include "core/driver/driver.h"
+#include "core/engine/driver_engine_host.h"
+#include "core/engine/engine.h"
+#include "core/macros/macro_file.h"
+#include "core/macros/macro_groups.h"
+#include "core/settings/ini_file.h"
+
+#include "../settings/temp_folder.h"
+#include "fake_sleeper.h"
+#include "recording_ports.h"
+#include "trace_reports.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vel {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Device buttons 1..8 in index order; the functions under test sit on buttons 2..7.
+constexpr char kConfig[] = "[KEYNUM]\r\nKeyNum=8\r\n"
+                           "[KEYMAP]\r\nK1_MAP=1\r\nK2_MAP=2\r\nK3_MAP=3\r\nK4_MAP=4\r\n"
+                           "K5_MAP=5\r\nK6_MAP=6\r\nK7_MAP=7\r\nK8_MAP=8\r\n"
+                           "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
+                           "[Config1]\r\nK0=1\r\nK1=256\r\nK2=257\r\nK3=29\r\nK4=14\r\n"
+                           "K5=6\r\nK6=15\r\nK7=16\r\n"
+                           "DPI_LEVEL=0\r\nMACRO_MODE2=0\r\nUSB_SPEED=2\r\n"
+                           "DPI_SET0=5\r\nDPI_SET_EN0=1\r\nDPI_SET1=10\r\nDPI_SET_EN1=1\r\n"
+                           "DPI_SET2=13\r\nDPI_SET_EN2=0\r\nDPI_SET3=16\r\nDPI_SET_EN3=1\r\n";
+
+constexpr std::uint8_t kMacroButton = 2;      // group 1, macro 0
+constexpr std::uint8_t kStaleMacroButton = 3; // group 1, macro 1: the group has one macro
+constexpr std::uint8_t kMediaButton = 4;      // 29, play/pause
+constexpr std::uint8_t kRateButton = 5;       // 14
+
+class DriverEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(folder.path() / "config.ini", std::ios::binary) << kConfig;
+        driver.loadStartupState();
+        const auto& state = driver.state();
+        std::filesystem::create_directories(state.macroFolder);
+        groups.groupCount = 1;
+        groups.groupNames[0] = u"G1";
+        ASSERT_TRUE(groups.saveGroupList(state.macroFolder));
+        const std::vector<MacroStep> steps = {{4, StepAction::Press, 0},
+                                              {4, StepAction::Release, 0}};
+        const MacroRecord macro = MacroRecord::make(u"A", MacroMode::Once, 1, steps);
+        ASSERT_TRUE(writeMacroFile(state.macroFolder / "G1.dat", {&macro, 1}, state.language));
+        GroupMacroTable groupTable;
+        ASSERT_TRUE(groups.loadGroupList(state.macroFolder, groupTable));
+        groups.loadMacroNames(state.macroFolder);
+
+        engine.start();
+        ASSERT_EQ(DiscoverDevice(traced, link), 1);
+        applier.ApplySettings();
+        traceBuffer.clear();
+    }
+
+    void TearDown() override { engine.stop(); }
+
+    void pressAndServe(std::uint8_t deviceButton) {
+        const auto served = engine.servedPresses();
+        mouse.press(deviceButton);
+        mouse.release(deviceButton);
+        ASSERT_TRUE(engine.waitUntilServed(served, {}));
+    }
+
+    std::int32_t stored(std::u16string_view key) {
+        return IniFile(driver.state().configPath).readInt(u"Config1", key, 4);
+    }
+
+    TempFolder folder;
+    Driver driver{folder.path()};
+    SimulatedMouse mouse;
+    test::SharedTextBuffer traceBuffer;
+    std::ostream traceText{&traceBuffer};
+    TraceWriter trace{traceText, [] { return std::chrono::steady_clock::duration::zero(); }};
+    TracingHidTransport traced{mouse, trace};
+    DeviceLink link;
+    test::FakeSleeper pauses;
+    VendorReport report{link, pauses};
+    RecordingPointerSettings pointerSettings;
+    GroupFileMacroLoader loader{driver.state()};
+    ButtonPlayTable table;
+    SettingsApplier applier{driver, report, pointerSettings, loader, table};
+    MacroGroups groups;
+    BuiltinMacroTable builtins;
+    DriverEngineHost host{driver, table, builtins, groups};
+    test::PortLog log;
+    test::RecordingPointer pointer{log};
+    test::RecordingLauncher launcher{log};
+    Engine engine{link, report, host, {pointer, launcher, {}}};
+};
+
+TEST_F(DriverEngineTest, FollowsTheMousesDpiLevelAndStoresIt) {
+    // Buttons 6, 7 and 8 carry the DPI functions 6, 15 and 16 (device codes: cycle, up, down);
+    // the mouse steps its own level over the enabled levels 0, 1 and 3 and reports it in
+    // byte 2.
+    struct Row {
+        std::uint8_t button;
+        int level;
+    };
+    const Row rows[] = {{6, 1}, {6, 3}, {7, 0}, {8, 3}, {8, 1}, {6, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "device button " << int(row.button));
+        pressAndServe(row.button);
+        ASSERT_EQ(mouse.state().activeLevel, row.level);
+        EXPECT_EQ(driver.profile().dpiLevel, row.level);
+        EXPECT_EQ(stored(u"DPI_LEVEL"), row.level);
+    }
+    EXPECT_TRUE(test::sentReports(traceBuffer.text()).empty());
+}
+
+TEST_F(DriverEngineTest, CountsTheReportRateAlongAndStoresIt) {
+    for (const int expected : {3, 0, 1}) {
+        pressAndServe(kRateButton);
+        EXPECT_EQ(driver.profile().reportRate, expected);
+        EXPECT_EQ(stored(u"USB_SPEED"), expected);
+    }
+}
+
+TEST_F(DriverEngineTest, AStaleMacroReferencePlaysNothingAndLaterPressesWork) {
+    pressAndServe(kStaleMacroButton);
+    EXPECT_TRUE(test::sentReports(traceBuffer.text()).empty());
+    pressAndServe(kMediaButton);
+    pressAndServe(kMacroButton);
+    EXPECT_THAT(test::sentReports(traceBuffer.text()),
+                ElementsAre("consumer 00 cd", "keys 04 00 00 00 00 00", "keys 00 00 00 00 00 00",
+                            "buttons ff", "keys 00 00 00 00 00 00"));
+}
+
+} // namespace
+} // namespace vel

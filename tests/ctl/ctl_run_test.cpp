@@ -1,0 +1,185 @@
+// run and press through the real program, against the simulated mouse.
+#include "core/macros/macro_file.h"
+#include "core/macros/macro_groups.h"
+#include "ctl/ctl_command.h"
+
+#include "../core/settings/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace vel {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Device button 2 plays the macro of group 1, device button 3 is play/pause.
+constexpr char kConfig[] = "[KEYNUM]\r\nKeyNum=3\r\n"
+                           "[KEYMAP]\r\nK1_MAP=1\r\nK2_MAP=2\r\nK3_MAP=3\r\n"
+                           "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
+                           "[Config1]\r\nK0=1\r\nK1=256\r\nK2=29\r\n"
+                           "DPI_SET_EN0=1\r\nDPI_SET_EN1=1\r\nUSB_SPEED=2\r\n";
+
+struct TraceEvent {
+    double seconds;
+    std::string text; // the line without its time; of a report, its first four bytes
+};
+
+std::vector<TraceEvent> readTrace(const std::filesystem::path& file) {
+    std::vector<TraceEvent> events;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string time;
+        words >> time;
+        TraceEvent event{std::stod(time.substr(1)), {}};
+        std::string word;
+        for (int n = 0; n < 5 && words >> word; ++n) {
+            event.text += (n == 0 ? "" : " ") + word;
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+class CtlRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(m_folder.path() / "config.ini", std::ios::binary) << kConfig;
+        const auto macroFolder = m_folder.path() / "skins" / "INI_EN" / "macro";
+        std::filesystem::create_directories(macroFolder);
+        MacroGroups groups;
+        groups.groupCount = 1;
+        groups.groupNames[0] = u"Demo";
+        ASSERT_TRUE(groups.saveGroupList(macroFolder));
+        const std::vector<MacroStep> steps = {{4, StepAction::Press, 100},
+                                              {4, StepAction::Release, 0},
+                                              {20, StepAction::MoveRight, 15},
+                                              {5, StepAction::MoveUp, 40}};
+        const MacroRecord macro = MacroRecord::make(u"Demo", MacroMode::Once, 1, steps);
+        ASSERT_TRUE(writeMacroFile(macroFolder / "Demo.dat", {&macro, 1}, 1));
+    }
+
+    pid_t start(const std::vector<std::string>& arguments, bool simulate = true) {
+        std::vector<std::string> words = {VEL_CTL_PATH, "--data-dir", m_folder.path().string()};
+        if (simulate) {
+            words.push_back("--simulate");
+        }
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            child = 0;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return child;
+    }
+
+    int finish(pid_t child) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path tracePath() const { return m_folder.path() / "trace.txt"; }
+
+    TempFolder m_folder;
+};
+
+TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
+    const pid_t child = start({"--trace", tracePath().string(), "press", "2", "--hold", "20"});
+    ASSERT_NE(child, 0);
+    ASSERT_EQ(finish(child), kExitOk);
+
+    auto events = readTrace(tracePath());
+    const auto pressed = std::find_if(events.begin(), events.end(),
+                                      [](const auto& e) { return e.text == "< 06 f2 00 00"; });
+    ASSERT_NE(pressed, events.end());
+    std::vector<TraceEvent> after;
+    for (auto it = pressed + 1; it != events.end(); ++it) {
+        if (it->text != "< 06 f2 80 00") {
+            after.push_back(*it);
+        }
+    }
+    std::vector<std::string> texts;
+    for (const auto& e : after) {
+        texts.push_back(e.text);
+    }
+    ASSERT_THAT(texts, ElementsAre("> 07 15 04 00", "> 07 15 00 00", "move +20 +0", "move +0 -5",
+                                   "> 07 16 00 ff", "> 07 15 00 00", "> 07 20 00 00",
+                                   "system pointer-speed 10"));
+    // Each step waits its delay (at least 15 ms) before the next; ReleaseAll waits 10 ms
+    // before each of its reports. Trace times are whole milliseconds, cut, not rounded.
+    const double minimumGap[] = {0.100, 0.015, 0.015, 0.040 + 0.010, 0.010};
+    for (std::size_t i = 0; i < std::size(minimumGap); ++i) {
+        SCOPED_TRACE(after[i + 1].text);
+        EXPECT_GE(after[i + 1].seconds - after[i].seconds, minimumGap[i] - 1e-9);
+    }
+}
+
+TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"press"},
+        {"press", "0"},
+        {"press", "16"},
+        {"press", "x"},
+        {"press", "2", "3"},
+        {"press", "2", "--hold"},
+        {"press", "2", "--hold", "-1"},
+        {"press", "2", "--hold=600001"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const pid_t child = start(arguments);
+        ASSERT_NE(child, 0);
+        EXPECT_EQ(finish(child), kExitUsage);
+    }
+    const pid_t child = start({"press", "2"}, false);
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(finish(child), kExitUsage) << "press needs the simulated mouse";
+}
+
+TEST_F(CtlRunTest, RunServesUntilSigtermThenRunsTheExitSequence) {
+    const pid_t child = start({"--trace", tracePath().string(), "run"});
+    ASSERT_NE(child, 0);
+    // The apply ends with the fire-interval report.
+    bool applied = false;
+    for (int i = 0; i < 1000 && !applied; ++i) {
+        for (const auto& e : readTrace(tracePath())) {
+            applied = applied || e.text.rfind("> 07 12", 0) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(applied);
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(finish(child), kExitOk);
+    const auto events = readTrace(tracePath());
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].text, "> 07 20 00 00");
+    EXPECT_EQ(events.back().text, "system pointer-speed 10");
+}
+
+} // namespace
+} // namespace vel
