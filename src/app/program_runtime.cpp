@@ -10,11 +10,22 @@
 #include "core/device/tracing_hid_transport.h"
 #include "core/device/tracing_pointer_settings.h"
 #include "core/driver/driver.h"
+#include "core/engine/driver_engine_host.h"
+#include "core/engine/engine.h"
+#include "core/engine/host_program_commands.h"
+#include "core/engine/tracing_pointer_injector.h"
+#include "core/engine/tracing_program_launcher.h"
 #include "core/macros/macro_editor.h"
+#include "core/macros/macro_file.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/text.h"
 
 #include "platform/linux/hid_transport_hidraw.h"
 #include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/program_launcher_posix.h"
+#include "platform/linux/system_pointer_injector.h"
 #include "platform/linux/system_pointer_settings_gnome.h"
+#include "platform/linux/worker_priority_linux.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -56,10 +67,45 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver)
     }
     m_applier = std::make_unique<SettingsApplier>(m_driver, m_report, *m_pointer, m_macroLoader,
                                                   m_playTable);
+    // The simulated mouse does not act on the desktop: pointer moves and program starts show
+    // in the trace only.
+    if (options.simulate) {
+        m_injector = std::make_unique<NullPointerInjector>();
+        m_launcher = std::make_unique<NullProgramLauncher>();
+    } else {
+        m_injector = platform::openSystemPointerInjector();
+    }
 }
 
 ProgramRuntime::~ProgramRuntime() {
+    if (m_engine) {
+        m_engine->stop();
+    }
     m_link.close();
+}
+
+void ProgramRuntime::startEngine() {
+    const AppState& st = m_driver.state();
+    if (!m_launcher) {
+        const auto commands = HostProgramCommands::read(IniFile(st.configPath));
+        m_launcher = std::make_unique<platform::ProgramLauncherPosix>(
+            utf16ToUtf8(commands.calculator), utf16ToUtf8(commands.terminal));
+    }
+    PointerInjector* injector = m_injector.get();
+    ProgramLauncher* launcher = m_launcher.get();
+    if (m_trace) {
+        m_tracedInjector = std::make_unique<TracingPointerInjector>(*m_trace, injector);
+        m_tracedLauncher = std::make_unique<TracingProgramLauncher>(*m_trace, launcher);
+        injector = m_tracedInjector.get();
+        launcher = m_tracedLauncher.get();
+    }
+    loadBuiltinMacros(st.constMacroPath, m_builtins, st.language);
+    m_host =
+        std::make_unique<DriverEngineHost>(m_driver, m_playTable, m_builtins, m_macros->groups());
+    m_engine = std::make_unique<Engine>(
+        m_link, m_report, *m_host,
+        Engine::Ports{*injector, *launcher, &platform::raiseWorkerPriority});
+    m_engine->start();
 }
 
 DeviceHooks ProgramRuntime::hooks() {
@@ -68,6 +114,10 @@ DeviceHooks ProgramRuntime::hooks() {
         return m_transport != nullptr && DiscoverDevice(*m_transport, m_link) != 0;
     };
     h.exitSequence = [this] {
+        // The workers first, so a playing macro ends with its keys released.
+        if (m_engine) {
+            m_engine->stop();
+        }
         closeDeviceForExit(m_report, *m_pointer);
         m_link.close();
     };
@@ -79,6 +129,10 @@ DeviceHooks ProgramRuntime::hooks() {
         m_macros->loadAtStartup();
         m_driver.setMacroNameLookup(
             [this](int group, int macro) { return m_macros->groups().macroName(group, macro); });
+        // The engine reads the macro page's groups, which exist from here. Until the mouse is
+        // found the workers would only idle, so starting them now rather than first changes
+        // nothing a user or the mouse can see.
+        startEngine();
     };
     h.recording = [this] { return m_macros != nullptr && m_macros->recording(); };
     h.currentMacroMode = [this] {

@@ -7,6 +7,7 @@
 #include "core/device/group_file_macro_loader.h"
 #include "core/device/sleeper.h"
 #include "core/device/vendor_report.h"
+#include "core/macros/macro_tables.h"
 #include "ui/device_hooks.h"
 
 #include <filesystem>
@@ -28,6 +29,10 @@ class SystemPointerSettings;
 class SettingsApplier;
 class DeviceChangeHandler;
 class HidrawDeviceMonitor;
+class Engine;
+class DriverEngineHost;
+class PointerInjector;
+class ProgramLauncher;
 class DriverListener;
 struct DeviceChange;
 
@@ -73,9 +78,19 @@ private:
     GroupFileMacroLoader m_macroLoader;
     ButtonPlayTable m_playTable;
     std::unique_ptr<SettingsApplier> m_applier;
+    std::unique_ptr<PointerInjector> m_injector;
+    std::unique_ptr<ProgramLauncher> m_launcher;
+    std::unique_ptr<PointerInjector> m_tracedInjector;
+    std::unique_ptr<ProgramLauncher> m_tracedLauncher;
+    BuiltinMacroTable m_builtins;
     std::unique_ptr<DeviceChangeHandler> m_changes;
     std::unique_ptr<HidrawDeviceMonitor> m_monitor;
+    std::unique_ptr<DriverEngineHost> m_host;
+    // Last: the workers end before anything they use goes away.
+    std::unique_ptr<Engine> m_engine;
+
     void handleChange(const DeviceChange& change);
+    void startEngine();
 };
 
 } // namespace vel

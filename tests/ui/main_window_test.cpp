@@ -8,10 +8,12 @@
 #include "ui/c_about_dlg.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/message_presenter.h"
+#include "ui/simulated_mouse_panel.h"
 #include "ui/skin_image.h"
 
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -49,6 +51,7 @@ private slots:
     void skinFileProblems();
     void noMouseWithTheSimulatedPortsSendsNoCloseReport();
     void startupApplyMatchesTheCommandLineApply();
+    void simulatedPanelButtonsReachTheEventReader();
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
@@ -252,6 +255,33 @@ void MainWindowTest::startupApplyMatchesTheCommandLineApply() {
     QVERIFY(expected.size() > 10);
     QVERIFY(expected.first().startsWith(QStringLiteral("> 07 10 ")));
     QCOMPARE(seen.mid(0, expected.size()), expected);
+}
+
+void MainWindowTest::simulatedPanelButtonsReachTheEventReader() {
+    const QString trace = m_dir->filePath(QStringLiteral("trace.txt"));
+    m_driver = std::make_unique<Driver>(dataDir());
+    ProgramOptions options;
+    options.simulate = true;
+    options.trace = trace.toStdString();
+    ProgramRuntime runtime(options, *m_driver);
+    CVEL_TamselDlg dlg(*m_driver, runtime.hooks(), m_messages);
+    m_driver->setListener(&dlg);
+    QVERIFY(dlg.initDialog());
+    const AppState& st = m_driver->state();
+    std::vector<std::uint8_t> buttons(st.keyMap.begin(), st.keyMap.begin() + st.keyCount);
+    SimulatedMousePanel panel(*runtime.simulatedMouse(), buttons);
+    panel.show();
+    QVERIFY(panel.stateText().contains(QStringLiteral("connected: yes")));
+    const auto last = static_cast<std::uint8_t>(buttons.back());
+    const QString press = QStringLiteral("< 06 %1 00").arg(0xf0 + last, 2, 16, QLatin1Char('0'));
+    const QString release = QStringLiteral("< 06 %1 80").arg(0xf0 + last, 2, 16, QLatin1Char('0'));
+    panel.findChild<QPushButton*>(QStringLiteral("press%1").arg(buttons.size()))->click();
+    panel.findChild<QPushButton*>(QStringLiteral("release%1").arg(buttons.size()))->click();
+    QTRY_VERIFY(traceEvents(trace).join(QLatin1Char('\n')).contains(release));
+    QVERIFY(traceEvents(trace).join(QLatin1Char('\n')).contains(press));
+    dlg.runExitSequence();
+    m_driver->setListener(nullptr);
+    QVERIFY(traceEvents(trace).contains(QStringLiteral("system pointer-speed 10")));
 }
 
 void MainWindowTest::skinFileProblems_data() {
