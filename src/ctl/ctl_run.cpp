@@ -15,7 +15,6 @@
 #include "core/device/tracing_pointer_settings.h"
 #include "core/device/vendor_report.h"
 #include "core/driver/driver.h"
-#include "core/engine/driver_engine_host.h"
 #include "core/engine/engine.h"
 #include "core/engine/host_program_commands.h"
 #include "core/engine/tracing_pointer_injector.h"
@@ -151,7 +150,11 @@ public:
     EngineSession(CtlContext& context, std::stop_source stop)
         : m_context(context), m_listener(context.err, stop) {}
 
-    ~EngineSession() { m_context.driver.setListener(nullptr); }
+    ~EngineSession() {
+        // The workers read the tables of this session.
+        m_context.driver.stopWorkers();
+        m_context.driver.setListener(nullptr);
+    }
 
     // False (with a message) when the trace cannot be written.
     bool open() {
@@ -206,19 +209,17 @@ public:
         m_context.driver.setListener(&m_listener);
         m_applier = std::make_unique<SettingsApplier>(m_context.driver, m_report, *m_desktop,
                                                       m_loader, m_table);
-        m_engine = std::make_unique<Engine>(
-            m_link, m_report, m_host,
-            Engine::Ports{*pointer, *launcher, &platform::raiseWorkerPriority});
+        m_ports.emplace(Engine::Ports{*pointer, *launcher, &platform::raiseWorkerPriority});
         return true;
     }
 
-    Engine& engine() { return *m_engine; }
+    Engine& engine() { return *m_context.driver.engine(); }
     SimulatedMouse* simulatedMouse() { return m_simulated.get(); }
 
     // Starts the workers, loads the macros, finds the mouse and applies. False (after the no-mouse
     // message and the exit sequence) when there is no mouse.
     bool start() {
-        m_engine->start();
+        m_context.driver.startWorkers(m_link, m_report, m_table, m_builtins, m_groups, *m_ports);
         loadMacros();
         AppState& state = m_context.driver.state();
         state.connected = DiscoverDevice(*m_transport, m_link);
@@ -260,7 +261,7 @@ public:
     // The engine's half of the exit sequence: the workers end (a playing macro releases its
     // keys), the close report, the desktop pointer speed back to 10, the handles closed.
     void exitSequence() {
-        m_engine->stop();
+        m_context.driver.stopWorkers();
         closeDeviceForExit(m_report, *m_desktop);
         m_link.close();
     }
@@ -300,9 +301,8 @@ private:
     ButtonPlayTable m_table;
     MacroGroups m_groups;
     BuiltinMacroTable m_builtins;
-    DriverEngineHost m_host{m_context.driver, m_table, m_builtins, m_groups};
     std::unique_ptr<SettingsApplier> m_applier;
-    std::unique_ptr<Engine> m_engine;
+    std::optional<Engine::Ports> m_ports;
 };
 
 } // namespace

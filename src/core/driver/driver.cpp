@@ -1,5 +1,6 @@
 #include "core/driver/driver.h"
 
+#include "core/engine/driver_engine_host.h"
 #include "core/settings/product_key_map.h"
 #include "core/settings/settings_edits.h"
 
@@ -17,6 +18,27 @@ Driver::Driver(const std::filesystem::path& appFolder, DriverListener* listener)
     : m_listener(listener != nullptr ? listener : &m_nullListener),
       m_settingsFile(configPathOf(appFolder)) {
     m_state.setAppFolder(appFolder);
+}
+
+Driver::~Driver() {
+    stopWorkers();
+}
+
+void Driver::startWorkers(DeviceLink& link, VendorReport& report, const ButtonPlayTable& table,
+                          const BuiltinMacroTable& builtins, const MacroGroups& groups,
+                          Engine::Ports ports) {
+    if (m_engine) {
+        return;
+    }
+    m_engineHost = std::make_unique<DriverEngineHost>(*this, table, builtins, groups);
+    m_engine = std::make_unique<Engine>(link, report, *m_engineHost, std::move(ports));
+    m_engine->start();
+}
+
+void Driver::stopWorkers() {
+    if (m_engine) {
+        m_engine->stop();
+    }
 }
 
 void Driver::setListener(DriverListener* listener) noexcept {

@@ -9,11 +9,18 @@
 
 #include "core/driver/app_state.h"
 #include "core/driver/driver_listener.h"
+#include "core/engine/engine.h"
 #include "core/settings/function_names.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_profile.h"
 
 namespace vel {
+
+class ButtonPlayTable;
+class DeviceLink;
+class VendorReport;
+struct BuiltinMacroTable;
+struct MacroGroups;
 
 class Driver {
 public:
@@ -21,6 +28,8 @@ public:
     explicit Driver(const std::filesystem::path& appFolder, DriverListener* listener = nullptr);
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
+    // Stops the engine workers if they still run.
+    ~Driver();
 
     AppState& state() noexcept { return m_state; }
     const AppState& state() const noexcept { return m_state; }
@@ -57,6 +66,16 @@ public:
     // The text of a button's slot.
     std::u16string functionName(std::int32_t code) const;
 
+    // The two engine workers, started before the mouse is opened and stopped in the exit
+    // sequence. The tables are read by the workers while they run. A second start is ignored.
+    void startWorkers(DeviceLink& link, VendorReport& report, const ButtonPlayTable& table,
+                      const BuiltinMacroTable& builtins, const MacroGroups& groups,
+                      Engine::Ports ports);
+    // A playing macro ends with its keys released; both workers are joined.
+    void stopWorkers();
+    // Null before startWorkers.
+    Engine* engine() noexcept { return m_engine.get(); }
+
 private:
     NullDriverListener m_nullListener;
     DriverListener* m_listener;
@@ -67,6 +86,9 @@ private:
     SettingsProfile m_profile;
     FunctionNames m_functionNames;
     MacroNameLookup m_macroNames;
+    // Last, so the workers end before anything they read.
+    std::unique_ptr<EngineHost> m_engineHost;
+    std::unique_ptr<Engine> m_engine;
 };
 
 } // namespace vel

@@ -47,7 +47,7 @@ public:
     // until stop is requested; false when stopped.
     bool waitUntilServed(std::uint64_t served, std::stop_token stop);
 
-    const ExecutorSignals& signals() const { return m_signals; }
+    const ExecutorSignals& executorSignals() const { return m_signals; }
 
 private:
     ExecutorSignals m_signals;

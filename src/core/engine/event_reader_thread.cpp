@@ -7,9 +7,9 @@
 
 namespace vel {
 
-EventReaderThread::EventReaderThread(DeviceLink& link, EngineHost& host, ExecutorSignals& signals,
+EventReaderThread::EventReaderThread(DeviceLink& link, EngineHost& host, ExecutorSignals& shared,
                                      ExecutorWakeup& wakeup, EngineClock& clock)
-    : m_link(link), m_host(host), m_signals(signals), m_wakeup(wakeup), m_clock(clock) {}
+    : m_link(link), m_host(host), m_signals(shared), m_wakeup(wakeup), m_clock(clock) {}
 
 EventReaderThread::~EventReaderThread() {
     stop();
@@ -55,30 +55,30 @@ void EventReaderThread::run(std::stop_token stop) {
     }
 }
 
-void EventReaderThread::evaluate(ExecutorSignals& signals, std::uint8_t b1, std::uint8_t b2,
+void EventReaderThread::evaluate(ExecutorSignals& shared, std::uint8_t b1, std::uint8_t b2,
                                  int macroStopMode, std::uint8_t playMode) {
     const bool whileHeld = (playMode & kWhileHeldBit) != 0;
     const bool stopOnAnyRelease = macroStopMode != 0;
 
     if (b1 > kButtonEventBase && b2 == kReleased) {
-        signals.pressToggle.store(0);
+        shared.pressToggle.store(0);
         if (whileHeld || stopOnAnyRelease) {
-            signals.stopRequest.store(1);
+            shared.stopRequest.store(1);
         }
     } else if (b1 > kButtonEventBase) {
-        signals.pressToggle.store(1);
-        if (signals.functionPending.load() == 0) {
-            signals.pressedCode.store(b1);
-            signals.pressedLevel.store(b2);
-            signals.functionPending.store(1);
+        shared.pressToggle.store(1);
+        if (shared.functionPending.load() == 0) {
+            shared.pressedCode.store(b1);
+            shared.pressedLevel.store(b2);
+            shared.functionPending.store(1);
         } else if (!stopOnAnyRelease) {
-            signals.stopRequest.store(1);
+            shared.stopRequest.store(1);
         }
     } else {
-        const int toggle = 1 - signals.pressToggle.load();
-        signals.pressToggle.store(toggle);
-        if (stopOnAnyRelease || whileHeld || (signals.functionPending.load() == 1 && toggle == 1)) {
-            signals.stopRequest.store(1);
+        const int toggle = 1 - shared.pressToggle.load();
+        shared.pressToggle.store(toggle);
+        if (stopOnAnyRelease || whileHeld || (shared.functionPending.load() == 1 && toggle == 1)) {
+            shared.stopRequest.store(1);
         }
     }
 }

@@ -34,7 +34,7 @@ public:
 
     using Buffer = std::array<std::uint8_t, kInputBufferSize>;
 
-    EventReaderThread(DeviceLink& link, EngineHost& host, ExecutorSignals& signals,
+    EventReaderThread(DeviceLink& link, EngineHost& host, ExecutorSignals& shared,
                       ExecutorWakeup& wakeup, EngineClock& clock);
     ~EventReaderThread();
 
@@ -49,7 +49,7 @@ public:
 
     // The rules of the reader for one input report 6 with event code b1 and state b2, given the
     // stop mode setting and the mode byte of the macro of the button last served.
-    static void evaluate(ExecutorSignals& signals, std::uint8_t b1, std::uint8_t b2,
+    static void evaluate(ExecutorSignals& shared, std::uint8_t b1, std::uint8_t b2,
                          int macroStopMode, std::uint8_t playMode);
 
 private:

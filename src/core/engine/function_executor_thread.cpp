@@ -37,11 +37,11 @@ constexpr int kButtonEventBase = 0xF0;
 
 } // namespace
 
-FunctionExecutorThread::FunctionExecutorThread(EngineHost& host, ExecutorSignals& signals,
+FunctionExecutorThread::FunctionExecutorThread(EngineHost& host, ExecutorSignals& shared,
                                                ExecutorWakeup& wakeup, EngineClock& clock,
                                                Ports ports)
-    : m_host(host), m_signals(signals), m_wakeup(wakeup), m_clock(clock), m_ports(ports),
-      m_player(ports.keys, ports.pointer, clock, signals.stopRequest) {}
+    : m_host(host), m_signals(shared), m_wakeup(wakeup), m_clock(clock), m_ports(ports),
+      m_player(ports.keys, ports.pointer, clock, shared.stopRequest) {}
 
 FunctionExecutorThread::~FunctionExecutorThread() {
     stop();

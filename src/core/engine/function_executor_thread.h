@@ -32,7 +32,7 @@ public:
         ProgramLauncher& launcher;
     };
 
-    FunctionExecutorThread(EngineHost& host, ExecutorSignals& signals, ExecutorWakeup& wakeup,
+    FunctionExecutorThread(EngineHost& host, ExecutorSignals& shared, ExecutorWakeup& wakeup,
                            EngineClock& clock, Ports ports);
     ~FunctionExecutorThread();
 

@@ -11,7 +11,6 @@
 #include "core/device/tracing_hid_transport.h"
 #include "core/device/vendor_report.h"
 #include "core/driver/driver.h"
-#include "core/engine/driver_engine_host.h"
 #include "core/engine/engine.h"
 #include "core/macros/macro_file.h"
 #include "core/macros/macro_groups.h"
@@ -66,15 +65,17 @@ protected:
         ASSERT_TRUE(groups.loadGroupList(state.macroFolder, groupTable));
         groups.loadMacroNames(state.macroFolder);
 
-        engine.start();
+        driver.startWorkers(link, report, table, builtins, groups, {pointer, launcher, {}});
+        ASSERT_NE(driver.engine(), nullptr);
         ASSERT_EQ(DiscoverDevice(traced, link), 1);
         applier.ApplySettings();
         traceBuffer.clear();
     }
 
-    void TearDown() override { engine.stop(); }
+    void TearDown() override { driver.stopWorkers(); }
 
     void pressAndServe(std::uint8_t deviceButton) {
+        Engine& engine = *driver.engine();
         const auto served = engine.servedPresses();
         mouse.press(deviceButton);
         mouse.release(deviceButton);
@@ -101,11 +102,9 @@ protected:
     SettingsApplier applier{driver, report, pointerSettings, loader, table};
     MacroGroups groups;
     BuiltinMacroTable builtins;
-    DriverEngineHost host{driver, table, builtins, groups};
     test::PortLog log;
     test::RecordingPointer pointer{log};
     test::RecordingLauncher launcher{log};
-    Engine engine{link, report, host, {pointer, launcher, {}}};
 };
 
 TEST_F(DriverEngineTest, FollowsTheMousesDpiLevelAndStoresIt) {
