@@ -1,6 +1,8 @@
 // apply: finds the mouse (or takes the simulated one), sends the current profile to it and to
 // the desktop exactly as the window's apply does, and ends. The driver's exit sequence is not
-// run: this is no driver session, and the mouse keeps what it was sent.
+// run: this is no driver session, and the mouse keeps what it was sent. A mouse that is found
+// but cannot be opened for writing is a failure here, not a silent success.
+#include "ctl/ctl_apply.h"
 #include "core/device/device_link.h"
 #include "core/device/discover_device.h"
 #include "core/device/group_file_macro_loader.h"
@@ -30,12 +32,44 @@ namespace {
 constexpr std::chrono::milliseconds kOpenSettleTime{5};
 } // namespace
 
+int applyThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer) {
+    Driver& driver = context.driver;
+    DeviceLink link;
+    AppState& state = driver.state();
+    state.connected = DiscoverDevice(transport, link);
+    if (state.connected == 0) {
+        const std::u16string message =
+            messageText(MessageId::ConnectMouse, state.language) + state.title();
+        std::fprintf(context.err, "%s\n", utf16ToUtf8(message).c_str());
+        return kExitNoMouse;
+    }
+
+    // The window carries on silently here, as the Windows program does; a script is told
+    // that nothing can reach the mouse (usually the udev rule is missing).
+    if (!link.writeChannel().handle) {
+        const std::string why = link.openError();
+        std::fprintf(context.err,
+                     "vel-tamsel-ctl: the mouse was found but cannot be written to%s%s; nothing "
+                     "was applied (is udev/70-vel-tamsel.rules installed?)\n",
+                     why.empty() ? "" : ": ", why.c_str());
+        return kExitFailure;
+    }
+
+    SystemSleeper sleeper;
+    sleeper.sleepFor(kOpenSettleTime);
+    VendorReport report(link, sleeper);
+    GroupFileMacroLoader macros(state);
+    ButtonPlayTable table;
+    SettingsApplier applier(driver, report, pointer, macros, table);
+    applier.ApplySettings();
+    return kExitOk;
+}
+
 int runApply(CtlContext& context) {
     if (!context.args.empty()) {
         std::fprintf(context.err, "vel-tamsel-ctl: apply takes no arguments\n");
         return kExitUsage;
     }
-    Driver& driver = context.driver;
     const CtlOptions& options = context.options;
 
     std::ofstream traceFile;
@@ -74,24 +108,7 @@ int runApply(CtlContext& context) {
         pointer = tracedPointer.get();
     }
 
-    DeviceLink link;
-    AppState& state = driver.state();
-    state.connected = DiscoverDevice(*transport, link);
-    if (state.connected == 0) {
-        const std::u16string message =
-            messageText(MessageId::ConnectMouse, state.language) + state.title();
-        std::fprintf(context.err, "%s\n", utf16ToUtf8(message).c_str());
-        return kExitNoMouse;
-    }
-
-    SystemSleeper sleeper;
-    sleeper.sleepFor(kOpenSettleTime);
-    VendorReport report(link, sleeper);
-    GroupFileMacroLoader macros(state);
-    ButtonPlayTable table;
-    SettingsApplier applier(driver, report, *pointer, macros, table);
-    applier.ApplySettings();
-    return kExitOk;
+    return applyThrough(context, *transport, *pointer);
 }
 
 } // namespace vel

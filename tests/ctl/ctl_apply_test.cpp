@@ -1,7 +1,12 @@
 // vel-tamsel-ctl apply as a user runs it: the simulated mouse's wire through --trace, the
 // message and exit status without a mouse.
+#include "core/device/mouse_ids.h"
+#include "core/device/recording_pointer_settings.h"
+#include "core/driver/driver.h"
+#include "ctl/ctl_apply.h"
 #include "ctl/ctl_command.h"
 
+#include "../core/device/fake_hid.h"
 #include "../core/settings/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +99,33 @@ TEST_F(CtlApplyTest, WithoutAMouseTheMessageOfTheLanguageAndStatusTwo) {
     EXPECT_EQ(output, "Lütfen fareyi takın : VEL_Tamsel Oyun Faresi\n");
 
     EXPECT_EQ(runCtl("apply now", output), kExitUsage);
+}
+
+TEST_F(CtlApplyTest, AMouseThatCannotBeOpenedIsAFailureAndNothingIsApplied) {
+    const std::string before = readFile(m_folder.path() / "config.ini");
+    Driver driver(m_folder.path());
+    driver.loadStartupState();
+    const CtlOptions options;
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    CtlContext context{driver, options, {}, stdout, err};
+    test::FakeHidTransport transport;
+    transport.interfaces = {
+        test::hidInterface("/dev/hidraw5", MouseVendorId, MouseProductId, 0xff00, 1, 16, 0),
+        test::hidInterface("/dev/hidraw5", MouseVendorId, MouseProductId, 0xff01, 1, 0, 64)};
+    transport.failingOpens = {"/dev/hidraw5"};
+    RecordingPointerSettings pointer;
+
+    EXPECT_EQ(applyThrough(context, transport, pointer), kExitFailure);
+    std::rewind(err);
+    char buffer[512] = {};
+    const std::string message(std::fgets(buffer, sizeof buffer, err) != nullptr ? buffer : "");
+    std::fclose(err);
+    EXPECT_NE(message.find("cannot be written to: open /dev/hidraw5: EACCES"), std::string::npos)
+        << message;
+    EXPECT_TRUE(transport.log->sentReports().empty());
+    EXPECT_TRUE(pointer.writes().empty());
+    EXPECT_EQ(readFile(m_folder.path() / "config.ini"), before);
 }
 
 } // namespace

@@ -67,6 +67,7 @@ void DeviceLink::close() {
         read = std::exchange(m_read, {});
         write = std::exchange(m_write, {});
         m_devicePath.clear();
+        m_openError.clear();
         m_readSet = false;
         m_writeSet = false;
     }
@@ -100,6 +101,16 @@ void DeviceLink::setWriteHandle(std::shared_ptr<HidHandle> handle, const HidCapa
     std::lock_guard lock(m_lock);
     m_write = Channel{std::move(handle), caps};
     m_writeSet = true;
+}
+
+std::string DeviceLink::openError() const {
+    std::lock_guard lock(m_lock);
+    return m_openError;
+}
+
+void DeviceLink::setOpenError(std::string text) {
+    std::lock_guard lock(m_lock);
+    m_openError = std::move(text);
 }
 
 void DeviceLink::setWatchingChanges() {

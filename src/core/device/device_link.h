@@ -54,6 +54,11 @@ public:
     void setWriteHandle(std::shared_ptr<HidHandle> handle, const HidCapabilities& caps);
     void setWatchingChanges();
 
+    // Why the last failed open of a search failed ("open /dev/hidraw3: EACCES ..."), empty
+    // when every open succeeded; lets a front end say why the mouse cannot be reached.
+    std::string openError() const;
+    void setOpenError(std::string text);
+
 private:
     // Guards the fields below; a leaf lock, never held while calling out.
     mutable std::mutex m_lock;
@@ -64,6 +69,7 @@ private:
     bool m_readSet = false;
     bool m_writeSet = false;
     bool m_watching = false;
+    std::string m_openError;
 };
 
 } // namespace vel

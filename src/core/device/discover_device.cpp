@@ -8,10 +8,11 @@
 namespace vel {
 namespace {
 
-std::shared_ptr<HidHandle> openOrInvalid(HidTransport& transport, const std::string& path,
-                                         HidAccess access) {
+std::shared_ptr<HidHandle> openOrInvalid(HidTransport& transport, DeviceLink& link,
+                                         const std::string& path, HidAccess access) {
     auto opened = transport.open(path, access);
     if (!opened.ok()) {
+        link.setOpenError(opened.error().text);
         return nullptr;
     }
     return std::shared_ptr<HidHandle>(std::move(opened.value()));
@@ -37,11 +38,13 @@ std::uint8_t DiscoverDevice(HidTransport& transport, DeviceLink& link) {
         link.setWatchingChanges();
         if (info.caps.usagePage == kInputCollectionUsagePage &&
             info.caps.usage == kVendorCollectionUsage) {
-            link.setReadHandle(openOrInvalid(transport, info.path, HidAccess::Read), info.caps);
+            link.setReadHandle(openOrInvalid(transport, link, info.path, HidAccess::Read),
+                               info.caps);
         }
         if (info.caps.usagePage == kFeatureCollectionUsagePage &&
             info.caps.usage == kVendorCollectionUsage) {
-            link.setWriteHandle(openOrInvalid(transport, info.path, HidAccess::Write), info.caps);
+            link.setWriteHandle(openOrInvalid(transport, link, info.path, HidAccess::Write),
+                                info.caps);
         }
         if (link.readHandleSet() && link.writeHandleSet()) {
             break;

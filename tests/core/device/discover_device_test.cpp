@@ -116,6 +116,7 @@ TEST(DiscoverDeviceTest, AFailedOpenCountsAsFilledAndSendsNothing) {
     EXPECT_EQ(DiscoverDevice(transport, link), 1);
     EXPECT_TRUE(link.writeHandleSet());
     EXPECT_EQ(link.writeChannel().handle, nullptr);
+    EXPECT_EQ(link.openError(), "open /dev/hidraw2: EACCES");
     // The failed write handle counts as filled, so the search stopped at the read handle.
     EXPECT_EQ(transport.log->opens.size(), 2u);
     test::RecordingSleeper sleeper;
