@@ -1,4 +1,5 @@
 // The XTest injector against a private Xvfb server: the pointer really moves, from any thread.
+#include "platform/linux/pointer_injector_uinput.h"
 #include "platform/linux/pointer_injector_x11.h"
 
 // GoogleTest first: Xlib defines None and Bool as macros.
@@ -132,6 +133,12 @@ TEST(PointerInjectorX11, ALostServerEndsTheMovesNotTheProcess) {
 
 TEST(PointerInjectorX11, OpenFailsWithoutAServer) {
     EXPECT_EQ(PointerInjectorX11::open(":999"), nullptr);
+}
+
+TEST(PointerInjectorUinput, OpenFailsWhereNoVirtualDeviceCanBeMade) {
+    EXPECT_EQ(PointerInjectorUinput::open("/nonexistent/uinput"), nullptr);
+    // A node that is no uinput device refuses the set-up calls.
+    EXPECT_EQ(PointerInjectorUinput::open("/dev/null"), nullptr);
 }
 
 } // namespace
