@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real vel-tamsel under an X server with xdotool: start with the simulated mouse,
 # a second start restoring the first, the close control hiding to the tray, the tray icon's
-# double click and its menu, and the exit sequence in the trace. Run by ctest under xvfb-run.
+# double click and its menu, and the exit sequence in the trace. Starts its own Xvfb, which
+# picks a free display itself (-displayfd), so parallel tests cannot race for one.
 set -euo pipefail
 
 bin="$1"
@@ -16,7 +17,11 @@ cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/da
 trace="$work/trace.txt"
 title="$(sed -n 's/^PRODUCTNAME_EN=//p' "$work/data/config.ini" | tr -d '\r')"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/trayer.txt" ] && sed 's/^/trayer: /' "$work/trayer.txt" >&2
+  exit 1
+}
 step() { echo "== $*"; }
 
 visible_main() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1; }
@@ -41,9 +46,15 @@ click_until() { # window x y button condition description
   fail "$6"
 }
 
+step "X server"
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+wait_for '[ -s "$work/display" ]' "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+
 step "tray host"
 trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --SetDockType true >/dev/null 2>&1 &
+  --SetDockType true >"$work/trayer.txt" 2>&1 &
 wait_for 'xdotool search --classname "^panel\$" >/dev/null 2>&1' "trayer did not start"
 
 step "start"
@@ -54,6 +65,12 @@ win=$(visible_main)
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "1000x680" ] || fail "window is $geometry, not the mask's 1000x680"
 xdotool search --onlyvisible --name '^Simulated mouse$' >/dev/null || fail "no simulated mouse panel"
+
+step "the window takes the shape of its mask"
+under_pointer() { xdotool mousemove --window "$win" "$1" "$2" getmouselocation --shell | sed -n 's/^WINDOW=//p'; }
+[ "$(under_pointer 500 340)" = "$win" ] || fail "the middle of the window is not the window"
+# The mask's rounded corner is cut away: the pointer there is over whatever lies below.
+[ "$(under_pointer 1 1)" != "$win" ] || fail "the corner of the mask is not cut away"
 
 step "apply sends the profile again"
 applies() { grep -c '^+[0-9.]* > 07 10 01 ' "$trace" || true; }
