@@ -219,7 +219,8 @@ public:
     // Starts the workers, loads the macros, finds the mouse and applies. False (after the no-mouse
     // message and the exit sequence) when there is no mouse.
     bool start() {
-        m_context.driver.startWorkers(m_link, m_report, m_table, m_builtins, m_groups, *m_ports);
+        m_context.driver.startWorkers(m_link, m_report, m_table, m_builtins,
+                                      DriverEngineHost::countsOf(m_groups), *m_ports);
         loadMacros();
         AppState& state = m_context.driver.state();
         state.connected = DiscoverDevice(*m_transport, m_link);

@@ -1,6 +1,5 @@
 #include "core/driver/driver.h"
 
-#include "core/engine/driver_engine_host.h"
 #include "core/settings/product_key_map.h"
 #include "core/settings/settings_edits.h"
 
@@ -25,12 +24,13 @@ Driver::~Driver() {
 }
 
 void Driver::startWorkers(DeviceLink& link, VendorReport& report, const ButtonPlayTable& table,
-                          const BuiltinMacroTable& builtins, const MacroGroups& groups,
-                          Engine::Ports ports) {
+                          const BuiltinMacroTable& builtins,
+                          DriverEngineHost::GroupMacroCount groupMacroCount, Engine::Ports ports) {
     if (m_engine) {
         return;
     }
-    m_engineHost = std::make_unique<DriverEngineHost>(*this, table, builtins, groups);
+    m_engineHost =
+        std::make_unique<DriverEngineHost>(*this, table, builtins, std::move(groupMacroCount));
     m_engine = std::make_unique<Engine>(link, report, *m_engineHost, std::move(ports));
     m_engine->start();
 }

@@ -9,6 +9,7 @@
 
 #include "core/driver/app_state.h"
 #include "core/driver/driver_listener.h"
+#include "core/engine/driver_engine_host.h"
 #include "core/engine/engine.h"
 #include "core/settings/function_names.h"
 #include "core/settings/settings_file.h"
@@ -20,7 +21,6 @@ class ButtonPlayTable;
 class DeviceLink;
 class VendorReport;
 struct BuiltinMacroTable;
-struct MacroGroups;
 
 class Driver {
 public:
@@ -69,8 +69,8 @@ public:
     // The two engine workers, started before the mouse is opened and stopped in the exit
     // sequence. The tables are read by the workers while they run. A second start is ignored.
     void startWorkers(DeviceLink& link, VendorReport& report, const ButtonPlayTable& table,
-                      const BuiltinMacroTable& builtins, const MacroGroups& groups,
-                      Engine::Ports ports);
+                      const BuiltinMacroTable& builtins,
+                      DriverEngineHost::GroupMacroCount groupMacroCount, Engine::Ports ports);
     // A playing macro ends with its keys released; both workers are joined.
     void stopWorkers();
     // Null before startWorkers.

@@ -12,8 +12,19 @@ static_assert(EngineHost::kButtonSlots == kProfileButtonCount);
 static_assert(EngineHost::kButtonSlots == static_cast<int>(PlayMacroTable::kSlots));
 
 DriverEngineHost::DriverEngineHost(Driver& driver, const ButtonPlayTable& table,
-                                   const BuiltinMacroTable& builtins, const MacroGroups& groups)
-    : m_driver(driver), m_table(table), m_builtins(builtins), m_groups(groups) {}
+                                   const BuiltinMacroTable& builtins,
+                                   GroupMacroCount groupMacroCount)
+    : m_driver(driver), m_table(table), m_builtins(builtins),
+      m_groupMacroCount(std::move(groupMacroCount)) {}
+
+DriverEngineHost::GroupMacroCount DriverEngineHost::countsOf(const MacroGroups& groups) {
+    return [&groups](int group) {
+        if (group < 0 || static_cast<std::size_t>(group) >= groups.groupMacroCounts.size()) {
+            return 0;
+        }
+        return static_cast<int>(groups.groupMacroCounts[static_cast<std::size_t>(group)]);
+    };
+}
 
 int DriverEngineHost::macroStopMode() {
     return m_driver.profile().macroStopMode;
@@ -53,10 +64,7 @@ bool DriverEngineHost::copyBuiltinMacro(int slot, MacroRecord& out) {
 }
 
 int DriverEngineHost::groupMacroCount(int group) {
-    if (group < 0 || static_cast<std::size_t>(group) >= m_groups.groupMacroCounts.size()) {
-        return 0;
-    }
-    return m_groups.groupMacroCounts[static_cast<std::size_t>(group)];
+    return m_groupMacroCount ? m_groupMacroCount(group) : 0;
 }
 
 void DriverEngineHost::takeDeviceDpiLevel(std::uint8_t level) {

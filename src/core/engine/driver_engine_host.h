@@ -5,6 +5,8 @@
 
 #include "core/engine/engine_host.h"
 
+#include <functional>
+
 namespace vel {
 
 class ButtonPlayTable;
@@ -14,10 +16,16 @@ struct MacroGroups;
 
 class DriverEngineHost final : public EngineHost {
 public:
-    // builtins is filled at start-up before the mouse can report a press; groups is read as
-    // the macro page leaves it.
+    // The macro count of group g (from 0), asked on the executor thread; the macro page owns
+    // the groups and may not exist yet when the workers start. 0 for a group it does not know.
+    using GroupMacroCount = std::function<int(int group)>;
+
+    // builtins is filled at start-up before the mouse can report a press.
     DriverEngineHost(Driver& driver, const ButtonPlayTable& table,
-                     const BuiltinMacroTable& builtins, const MacroGroups& groups);
+                     const BuiltinMacroTable& builtins, GroupMacroCount groupMacroCount);
+
+    // The counts of a group table that outlives the workers, read as it stands.
+    static GroupMacroCount countsOf(const MacroGroups& groups);
 
     int macroStopMode() override;
     std::uint8_t playMacroMode(int button) override;
@@ -32,7 +40,7 @@ private:
     Driver& m_driver;
     const ButtonPlayTable& m_table;
     const BuiltinMacroTable& m_builtins;
-    const MacroGroups& m_groups;
+    GroupMacroCount m_groupMacroCount;
 };
 
 } // namespace vel

@@ -65,7 +65,8 @@ protected:
         ASSERT_TRUE(groups.loadGroupList(state.macroFolder, groupTable));
         groups.loadMacroNames(state.macroFolder);
 
-        driver.startWorkers(link, report, table, builtins, groups, {pointer, launcher, {}});
+        driver.startWorkers(link, report, table, builtins, DriverEngineHost::countsOf(groups),
+                            {pointer, launcher, {}});
         ASSERT_NE(driver.engine(), nullptr);
         ASSERT_EQ(DiscoverDevice(traced, link), 1);
         applier.ApplySettings();
