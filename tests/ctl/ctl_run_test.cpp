@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -38,15 +40,18 @@ struct TraceEvent {
     std::string text; // the line without its time; of a report, its first four bytes
 };
 
+// The complete lines of a trace; the program may be writing the last one.
 std::vector<TraceEvent> readTrace(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<TraceEvent> events;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
+    std::size_t begin = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
+        std::istringstream words(text.substr(begin, end - begin));
+        begin = end + 1;
         std::string time;
         words >> time;
-        TraceEvent event{std::stod(time.substr(1)), {}};
+        TraceEvent event{std::strtod(time.c_str() + (time.empty() ? 0 : 1), nullptr), {}};
         std::string word;
         for (int n = 0; n < 5 && words >> word; ++n) {
             event.text += (n == 0 ? "" : " ") + word;
