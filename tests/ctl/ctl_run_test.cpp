@@ -135,13 +135,19 @@ TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
     ASSERT_THAT(texts, ElementsAre("> 07 15 04 00", "> 07 15 00 00", "move +20 +0", "move +0 -5",
                                    "> 07 16 00 ff", "> 07 15 00 00", "> 07 20 00 00",
                                    "system pointer-speed 10"));
-    // Each step waits its delay (at least 15 ms) before the next; ReleaseAll waits 10 ms
-    // before each of its reports. Trace times are whole milliseconds, cut, not rounded.
-    const double minimumGap[] = {0.100, 0.015, 0.015, 0.040 + 0.010, 0.010};
-    for (std::size_t i = 0; i < std::size(minimumGap); ++i) {
+    // Steps are due on a schedule of their delays (at least 15 ms each: 100, 15, 15, 40), never
+    // early; no step follows the one before sooner than 15 ms; ReleaseAll waits 10 ms before
+    // each of its two reports. Trace times are whole milliseconds, cut, not rounded.
+    const double dueAfterFirst[] = {0.100, 0.115, 0.130, 0.170 + 0.010};
+    for (std::size_t i = 0; i < std::size(dueAfterFirst); ++i) {
         SCOPED_TRACE(after[i + 1].text);
-        EXPECT_GE(after[i + 1].seconds - after[i].seconds, minimumGap[i] - 1e-9);
+        EXPECT_GE(after[i + 1].seconds - after[0].seconds, dueAfterFirst[i] - 1e-9);
     }
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(after[i + 1].text);
+        EXPECT_GE(after[i + 1].seconds - after[i].seconds, 0.015 - 1e-9);
+    }
+    EXPECT_GE(after[5].seconds - after[4].seconds, 0.010 - 1e-9);
 }
 
 TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {
