@@ -99,9 +99,11 @@ void ProgramRuntime::startEngine() {
         injector = m_tracedInjector.get();
         launcher = m_tracedLauncher.get();
     }
-    loadBuiltinMacros(st.constMacroPath, m_builtins, st.language);
     m_host =
-        std::make_unique<DriverEngineHost>(m_driver, m_playTable, m_builtins, m_macros->groups());
+        std::make_unique<DriverEngineHost>(m_driver, m_playTable, m_builtins, [this](int group) {
+            const MacroEditor* macros = m_macroPage.load();
+            return macros == nullptr ? 0 : DriverEngineHost::countsOf(macros->groups())(group);
+        });
     m_engine = std::make_unique<Engine>(
         m_link, m_report, *m_host,
         Engine::Ports{*injector, *launcher, &platform::raiseWorkerPriority});
@@ -110,6 +112,7 @@ void ProgramRuntime::startEngine() {
 
 DeviceHooks ProgramRuntime::hooks() {
     DeviceHooks h;
+    h.startWorkers = [this] { startEngine(); };
     h.discoverDevice = [this] {
         return m_transport != nullptr && DiscoverDevice(*m_transport, m_link) != 0;
     };
@@ -129,10 +132,10 @@ DeviceHooks ProgramRuntime::hooks() {
         m_macros->loadAtStartup();
         m_driver.setMacroNameLookup(
             [this](int group, int macro) { return m_macros->groups().macroName(group, macro); });
-        // The engine reads the macro page's groups, which exist from here. Until the mouse is
-        // found the workers would only idle, so starting them now rather than first changes
-        // nothing a user or the mouse can see.
-        startEngine();
+        m_macroPage.store(m_macros.get());
+        // Filled before the mouse is looked for, so before it can report a press.
+        const AppState& state = m_driver.state();
+        loadBuiltinMacros(state.constMacroPath, m_builtins, state.language);
     };
     h.recording = [this] { return m_macros != nullptr && m_macros->recording(); };
     h.currentMacroMode = [this] {

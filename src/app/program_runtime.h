@@ -10,6 +10,7 @@
 #include "core/macros/macro_tables.h"
 #include "ui/device_hooks.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,6 +86,8 @@ private:
     BuiltinMacroTable m_builtins;
     std::unique_ptr<DeviceChangeHandler> m_changes;
     std::unique_ptr<HidrawDeviceMonitor> m_monitor;
+    // The macro page as the executor thread sees it: there from the macro loading on.
+    std::atomic<const MacroEditor*> m_macroPage{nullptr};
     std::unique_ptr<DriverEngineHost> m_host;
     // Last: the workers end before anything they use goes away.
     std::unique_ptr<Engine> m_engine;

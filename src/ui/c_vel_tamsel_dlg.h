@@ -46,6 +46,7 @@ public:
     const MainWindowLayouts& layouts() const noexcept { return m_layouts; }
     const QRegion& repaintRegion() const noexcept { return m_repaintRegion; }
     QSystemTrayIcon* trayIcon() const noexcept { return m_tray; }
+    CVelMenu* trayMenu() const noexcept { return m_trayMenu; }
     bool exited() const noexcept { return m_exited; }
     const LightingPreview& lightingPreview() const noexcept { return m_preview.preview(); }
     int selectedRow() const noexcept { return m_selectedRow; }

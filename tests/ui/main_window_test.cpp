@@ -45,6 +45,8 @@ private slots:
     void cleanup();
 
     void startupAppliesAndTakesTheMaskSize();
+    void languageChoosesSkinFilesAndTrayMenu_data();
+    void languageChoosesSkinFilesAndTrayMenu();
     void noMouse_data();
     void noMouse();
     void skinFileProblems_data();
@@ -158,6 +160,40 @@ void MainWindowTest::startupAppliesAndTakesTheMaskSize() {
     QVERIFY(m_dlg->repaintRegion().contains(QPoint(mask.width() / 2, mask.height() / 2)));
     QCOMPARE(m_dlg->repaintRegion().boundingRect(), QRect(QPoint(0, 0), mask.size()));
     QVERIFY(m_messages.texts.isEmpty());
+}
+
+void MainWindowTest::languageChoosesSkinFilesAndTrayMenu_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("English") << 1
+                             << QStringList{QStringLiteral("Show Window"),
+                                            QStringLiteral("Exit Driver")}
+                             << QStringLiteral("INI_EN/skin_main_en.ini");
+    QTest::newRow("Turkish") << 0
+                             << QStringList{QStringLiteral("PENCEREY?GÖSTER"),
+                                            QStringLiteral("SÜRÜCÜDEN ÇIK")}
+                             << QStringLiteral("INI_CN/skin_main.ini");
+}
+
+void MainWindowTest::languageChoosesSkinFilesAndTrayMenu() {
+    QFETCH(int, language);
+    QFETCH(QStringList, menu);
+    QFETCH(QString, folder);
+    IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", language);
+    start();
+    QStringList texts;
+    for (const QAction* action : m_dlg->trayMenu()->actions()) {
+        texts << action->text();
+    }
+    QCOMPARE(texts, menu);
+    const IniFile skin(dataDir() / "skins" / folder.toStdString());
+    const std::u16string save = skin.readString(u"BUTTONPOS", u"0", 259);
+    QVERIFY(!save.empty());
+    QVERIFY(save.find(mainLayout().caption(0)) != std::u16string::npos);
+    QCOMPARE(m_dlg->windowTitle(),
+             QString::fromStdU16String(language == 1 ? m_driver->state().titleEnglish
+                                                     : m_driver->state().titleOther));
 }
 
 void MainWindowTest::noMouse_data() {
