@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -38,15 +40,18 @@ struct TraceEvent {
     std::string text; // the line without its time; of a report, its first four bytes
 };
 
+// The complete lines of a trace; the program may be writing the last one.
 std::vector<TraceEvent> readTrace(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<TraceEvent> events;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
+    std::size_t begin = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
+        std::istringstream words(text.substr(begin, end - begin));
+        begin = end + 1;
         std::string time;
         words >> time;
-        TraceEvent event{std::stod(time.substr(1)), {}};
+        TraceEvent event{std::strtod(time.c_str() + (time.empty() ? 0 : 1), nullptr), {}};
         std::string word;
         for (int n = 0; n < 5 && words >> word; ++n) {
             event.text += (n == 0 ? "" : " ") + word;
@@ -130,13 +135,19 @@ TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
     ASSERT_THAT(texts, ElementsAre("> 07 15 04 00", "> 07 15 00 00", "move +20 +0", "move +0 -5",
                                    "> 07 16 00 ff", "> 07 15 00 00", "> 07 20 00 00",
                                    "system pointer-speed 10"));
-    // Each step waits its delay (at least 15 ms) before the next; ReleaseAll waits 10 ms
-    // before each of its reports. Trace times are whole milliseconds, cut, not rounded.
-    const double minimumGap[] = {0.100, 0.015, 0.015, 0.040 + 0.010, 0.010};
-    for (std::size_t i = 0; i < std::size(minimumGap); ++i) {
+    // Steps are due on a schedule of their delays (at least 15 ms each: 100, 15, 15, 40), never
+    // early; no step follows the one before sooner than 15 ms; ReleaseAll waits 10 ms before
+    // each of its two reports. Trace times are whole milliseconds, cut, not rounded.
+    const double dueAfterFirst[] = {0.100, 0.115, 0.130, 0.170 + 0.010};
+    for (std::size_t i = 0; i < std::size(dueAfterFirst); ++i) {
         SCOPED_TRACE(after[i + 1].text);
-        EXPECT_GE(after[i + 1].seconds - after[i].seconds, minimumGap[i] - 1e-9);
+        EXPECT_GE(after[i + 1].seconds - after[0].seconds, dueAfterFirst[i] - 1e-9);
     }
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(after[i + 1].text);
+        EXPECT_GE(after[i + 1].seconds - after[i].seconds, 0.015 - 1e-9);
+    }
+    EXPECT_GE(after[5].seconds - after[4].seconds, 0.010 - 1e-9);
 }
 
 TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {

@@ -51,9 +51,10 @@ void MacroPlayer::play(const MacroRecord& record, int repeatCount, std::stop_tok
             carryOut(record.key(s), record.action(s));
             const auto delay = std::max<EngineClock::Clock::duration>(
                 std::chrono::milliseconds(record.delay(s)), kMinStepDelay);
-            // When the sends fell behind by more than a whole delay, start counting again from
-            // now instead of firing the missed steps back to back.
-            deadline = std::max(deadline + delay, m_clock.now());
+            // The next step is due one delay after this one was due, so send times do not add
+            // up; but never sooner than the minimum after this step went out, so a late step is
+            // not followed by a burst.
+            deadline = std::max(deadline + delay, m_clock.now() + kMinStepDelay);
             running = m_clock.sleepUntil(deadline, stop);
         }
         m_keys.releaseAll();

@@ -1,6 +1,7 @@
 // Plays one macro record: steps by action (moves through the pointer port, everything else back
 // to the mouse), each step followed by its delay, ReleaseAll after every repetition. Steps run on
-// deadlines of the engine clock, so send times do not stretch a macro.
+// deadlines of the engine clock, so send times do not stretch a macro, and no step follows the
+// previous one sooner than the minimum delay.
 #pragma once
 
 #include "core/engine/engine_clock.h"

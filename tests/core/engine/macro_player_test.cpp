@@ -170,7 +170,7 @@ private:
 };
 
 TEST_F(MacroPlayerTest, SendTimesDoNotStretchTheMacro) {
-    SlowKeyOutput slow(clock, {4ms, 3ms, 9ms, 1ms});
+    SlowKeyOutput slow(clock, {4ms, 3ms, 5ms, 1ms});
     MacroPlayer timed(slow, pointer, clock, stopRequest);
     const auto record = macroOf(MacroMode::Once, 0,
                                 {{4, StepAction::Press, 20},
@@ -179,20 +179,23 @@ TEST_F(MacroPlayerTest, SendTimesDoNotStretchTheMacro) {
                                  {5, StepAction::Release, 20}});
     const auto start = clock.now();
     timed.play(record, 1, {});
-    EXPECT_THAT(clock.waits(), ElementsAre(16ms, 17ms, 11ms, 19ms));
+    EXPECT_THAT(clock.waits(), ElementsAre(16ms, 17ms, 15ms, 19ms));
     // Four steps of 20 ms, then ReleaseAll.
     EXPECT_EQ(clock.now() - start, 100ms);
 }
 
-TEST_F(MacroPlayerTest, ASendLongerThanADelayIsNotMadeUpWithABurst) {
-    SlowKeyOutput slow(clock, {50ms, 1ms, 1ms});
+TEST_F(MacroPlayerTest, ALateStepStillWaitsTheMinimumAfterIt) {
+    SlowKeyOutput slow(clock, {50ms, 1ms, 1ms, 9ms});
     MacroPlayer timed(slow, pointer, clock, stopRequest);
-    const auto record = macroOf(
-        MacroMode::Once, 0,
-        {{4, StepAction::Press, 15}, {4, StepAction::Release, 15}, {5, StepAction::Press, 15}});
+    const auto record = macroOf(MacroMode::Once, 0,
+                                {{4, StepAction::Press, 15},
+                                 {4, StepAction::Release, 15},
+                                 {5, StepAction::Press, 15},
+                                 {5, StepAction::Release, 30}});
     timed.play(record, 1, {});
-    // The late step gets no wait; the next ones count from it again.
-    EXPECT_THAT(clock.waits(), ElementsAre(0ms, 14ms, 14ms));
+    // No burst to catch up: the schedule moves on from the late step, and a delay with room
+    // left takes the send time back in.
+    EXPECT_THAT(clock.waits(), ElementsAre(15ms, 15ms, 15ms, 21ms));
 }
 
 } // namespace
