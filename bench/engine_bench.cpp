@@ -9,6 +9,7 @@
 #include "core/engine/event_reader_thread.h"
 #include "core/engine/function_executor_thread.h"
 #include "core/engine/vendor_key_output.h"
+#include "platform/linux/worker_priority_linux.h"
 
 #include "fake_engine_host.h"
 
@@ -114,9 +115,10 @@ struct Engine {
         host.buttons[kMacroDevice - 1].function = 256;
         host.groupCounts[0] = 1;
     }
+    // As the programs start them: raised priority where allowed, precise wake-ups.
     void start() {
-        reader.start();
-        executor.start();
+        reader.start(&platform::raiseWorkerPriority);
+        executor.start(&platform::raiseWorkerPriority);
     }
     ~Engine() {
         executor.stop();
@@ -179,15 +181,18 @@ void BM_PressToFirstReport(benchmark::State& state) {
 }
 BENCHMARK(BM_PressToFirstReport)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
-// A macro of 200 steps with 15 ms delays: the error of each step's start against its
-// schedule, and the drift of the last step.
+// A macro of 200 steps with the given delay: how far each step's interval is from the delay,
+// and how late the last step is against the schedule. At 15 ms, the minimum, every step waits
+// at least 15 ms after the previous one went out, so wake-up latency adds up; with room in the
+// delay the schedule absorbs it.
 void BM_MacroStepTiming(benchmark::State& state) {
     constexpr std::size_t kSteps = 200;
-    constexpr auto kDelay = 15ms;
+    const auto kDelay = std::chrono::milliseconds(state.range(0));
     Engine engine;
     std::vector<MacroStep> steps;
     for (std::size_t s = 0; s < kSteps; ++s) {
-        steps.push_back({4, s % 2 == 0 ? StepAction::Press : StepAction::Release, 15});
+        steps.push_back({4, s % 2 == 0 ? StepAction::Press : StepAction::Release,
+                         static_cast<std::uint16_t>(kDelay.count())});
     }
     engine.host.buttons[Engine::kMacroDevice - 1].macro =
         MacroRecord::make(u"bench", MacroMode::Once, 1, steps);
@@ -213,7 +218,7 @@ void BM_MacroStepTiming(benchmark::State& state) {
     state.counters["step_error_p99_us"] = percentile(errors, 0.99);
     state.counters["total_drift_us"] = drift;
 }
-BENCHMARK(BM_MacroStepTiming)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacroStepTiming)->Arg(15)->Arg(20)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 double processCpuSeconds() {
     timespec now{};

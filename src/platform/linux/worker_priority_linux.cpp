@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,10 +16,14 @@ namespace {
 constexpr int kWantedNice = -10;
 // RLIMIT_NICE counts from this: a limit of r allows a nice value down to 20 - r.
 constexpr rlim_t kNiceLimitBase = 20;
+// The kernel may wake a sleeping thread this late (default 50 us) to batch wake-ups; macro
+// steps want their deadline.
+constexpr unsigned long kTimerSlackNs = 1000;
 
 } // namespace
 
 void raiseWorkerPriority() noexcept {
+    ::prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     // On Linux the nice value belongs to the thread; PRIO_PROCESS with a thread id sets it.
     const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
