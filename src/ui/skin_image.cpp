@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -76,8 +77,9 @@ void copyControlRect(QPainter& target, const QImage& source, const SkinRect& rec
 }
 
 void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect, int width) {
+    // A value above its scale from a hand-edited file fills the bar, never past it.
     SkinRect cut = rect;
-    cut.width = width;
+    cut.width = std::clamp(width, 0, std::max(rect.width, 0));
     copyControlRect(target, source, cut);
 }
 

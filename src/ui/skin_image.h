@@ -31,7 +31,7 @@ MaskRegion buildMaskRegion(const QImage& mask);
 // Copies `rect` of `source` onto `target` at the same position (an absent source copies
 // nothing).
 void copyControlRect(QPainter& target, const QImage& source, const SkinRect& rect);
-// Same, cut to `width` pixels from the left of the rectangle.
+// Same, cut to `width` pixels from the left of the rectangle (at most the whole rectangle).
 void copyControlRectLeft(QPainter& target, const QImage& source, const SkinRect& rect, int width);
 
 // Draws `text` centred in `rect` by the truncating rule; empty text draws nothing. The

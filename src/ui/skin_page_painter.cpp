@@ -140,8 +140,9 @@ void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s, cons
         }
     }
     const SkinRect slider = a.rect(kDpiSlider);
-    const int fill =
-        (prof.dpiStep[static_cast<std::size_t>(level)] + 1) * slider.width / kDpiStepCount;
+    // A step above the table from a hand-edited file shows as the last step.
+    const int step = std::min<int>(prof.dpiStep[static_cast<std::size_t>(level)], kMaxDpiStep);
+    const int fill = (step + 1) * slider.width / kDpiStepCount;
     copyControlRectLeft(p, down, slider, fill);
     const QImage knob = premultiplyKnob(loadSkinImage(skinFolder, QStringLiteral("moveRect.png")));
     if (!knob.isNull()) {

@@ -22,6 +22,7 @@ private slots:
     void loadSkinImageSeesAChangedFile();
     void centredTextStartsLeftOfANarrowRect();
     void knobIsPremultiplied();
+    void barFillStaysInsideItsRectangle();
     void menuMeasure();
     void menuGradientLastLine();
     void menuConversionRecords();
@@ -126,6 +127,24 @@ void SkinDrawingTest::centredTextStartsLeftOfANarrowRect() {
         drawCentredText(p, SkinRect{0, 0, 50, 20}, QString(), Qt::white, font);
     }
     QCOMPARE(blank.pixelColor(25, 10), QColor(Qt::black));
+}
+
+void SkinDrawingTest::barFillStaysInsideItsRectangle() {
+    QImage source(40, 10, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    QImage target(40, 10, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    {
+        QPainter p(&target);
+        // A value far above its scale asks for more than the bar.
+        copyControlRectLeft(p, source, SkinRect{10, 0, 20, 10}, 500);
+        copyControlRectLeft(p, source, SkinRect{0, 0, 5, 10}, -3);
+    }
+    QCOMPARE(target.pixelColor(9, 5), QColor(Qt::black));
+    QCOMPARE(target.pixelColor(10, 5), QColor(Qt::red));
+    QCOMPARE(target.pixelColor(29, 5), QColor(Qt::red));
+    QCOMPARE(target.pixelColor(30, 5), QColor(Qt::black));
+    QCOMPARE(target.pixelColor(0, 5), QColor(Qt::black));
 }
 
 void SkinDrawingTest::knobIsPremultiplied() {
