@@ -12,11 +12,13 @@
 #include "ui/skin_image.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -74,6 +76,7 @@ private slots:
     void settingsOperationsAreNotBuiltYet();
     void resumeFromSuspendAppliesAgain();
     void aboutBox();
+    void rightClickOnAnEmptyAreaOffersAboutAndMinimise();
 
 private:
     void start(bool expectRunning = true);
@@ -654,6 +657,55 @@ void MainWindowTest::aboutBox() {
     about.show();
     QTest::keyClick(&about, Qt::Key_Return);
     QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void MainWindowTest::rightClickOnAnEmptyAreaOffersAboutAndMinimise() {
+    start();
+    QStringList seen;
+    QString aboutText;
+    const auto rightClick = [&](QPoint at, const QString& choose) {
+        QTimer::singleShot(50, this, [&, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                seen << action->text();
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->text() == choose) {
+                    if (choose.contains(QStringLiteral("About"))) {
+                        QTimer::singleShot(50, this, [&] {
+                            if (auto* about =
+                                    qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+                                aboutText = about->windowTitle();
+                                about->accept();
+                            }
+                        });
+                    }
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_dlg->mapToGlobal(at));
+        QApplication::sendEvent(m_dlg.get(), &event);
+    };
+    const QPoint empty(20, 660);
+    rightClick(empty, QStringLiteral("&About VEL_Tamsel..."));
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(aboutText, QStringLiteral("About VEL_Tamsel"));
+    rightClick(empty, seen.at(1));
+    QCOMPARE(seen.size(), 4);
+    QVERIFY(m_dlg->isMinimized());
+    m_dlg->showAndRestore();
+    // On a control there is no menu.
+    seen.clear();
+    rightClick(centre(mainLayout().rect(3)), QString());
+    QTest::qWait(150);
+    QVERIFY(seen.isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
