@@ -177,6 +177,21 @@ TEST_F(EngineThreadsTest, StopModeZeroReleaseDoesNotStopAnOrdinaryMacro) {
     EXPECT_THAT(reportsSent(), ElementsAre(kKeyA, kNoKeys, kNoButtons, kNoKeys));
 }
 
+TEST_F(EngineThreadsTest, AStopRequestWhileIdleIsDroppedBeforeTheNextPress) {
+    host.stopMode = 1;
+    setMacro(MacroMode::Once, 0, 20);
+    start(clock);
+    pressAndServe(kMediaDevice);
+    // The release comes after the media key was served: the stop it requests finds nothing
+    // playing.
+    const auto before = readerClock.waits().size();
+    mouse.release(kMediaDevice);
+    waitForReader(before, 1);
+    ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 0; }));
+    pressAndServe(kMacroDevice);
+    EXPECT_THAT(reportsSent(), ElementsAre("consumer 00 cd", kKeyA, kNoKeys, kNoButtons, kNoKeys));
+}
+
 TEST_F(EngineThreadsTest, StopModeOneReleaseStops) {
     host.stopMode = 1;
     setMacro(MacroMode::RepeatCount, 3, 100);
