@@ -319,24 +319,20 @@ PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
 }
 
 void CVEL_TamselDlg::updateHover(QPoint pos) {
-    m_lastPos = pos;
     m_hover = hitTest(pos);
-    const bool macroPage = currentPage() == kPageMacro;
-    const std::array<std::pair<std::int32_t*, std::int32_t>, 4> order{{
-        {&m_painted.main, m_hover.main},
-        {&m_painted.macro, m_hover.macro},
-        {&m_painted.lighting, m_hover.lighting},
-        {&m_painted.advanced, m_hover.advanced},
-    }};
-    for (const auto& [painted, now] : order) {
-        if (*painted != now) {
-            if (macroPage) {
-                repaint(m_repaintRegion.isEmpty() ? QRegion(rect()) : m_repaintRegion);
-            } else {
-                repaint();
-            }
-            *painted = now;
-        }
+    const bool changed = m_painted.main != m_hover.main || m_painted.macro != m_hover.macro ||
+                         m_painted.lighting != m_hover.lighting ||
+                         m_painted.advanced != m_hover.advanced;
+    if (!changed) {
+        return;
+    }
+    // Every index is painted from the same state, so one paint shows what one per changed
+    // index would, at a quarter of the picture decoding.
+    m_painted = m_hover;
+    if (currentPage() == kPageMacro) {
+        repaint(m_repaintRegion.isEmpty() ? QRegion(rect()) : m_repaintRegion);
+    } else {
+        repaint();
     }
 }
 

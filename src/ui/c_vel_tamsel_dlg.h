@@ -123,7 +123,6 @@ private:
     bool m_noTrayTold = false;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
-    QPoint m_lastPos{-1, -1};
     LightingPreviewWorker m_preview;
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
