@@ -47,8 +47,27 @@ click_until() { # window x y button condition description
 }
 
 step "X server"
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-wait_for '[ -s "$work/display" ]' "Xvfb did not start"
+# Xvfb names a free display itself; one that another test grabbed at the same moment makes it
+# exit again, so a server that does not answer is started afresh.
+start_x() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 50); do
+    if [ -s "$work/display" ] && xdpyinfo -display ":$(head -1 "$work/display")" >/dev/null 2>&1; then
+      return 0
+    fi
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  kill "$xvfb" 2>/dev/null || true
+  return 1
+}
+started=no
+for _ in 1 2 3; do
+  if start_x; then started=yes; break; fi
+done
+[ "$started" = yes ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 
