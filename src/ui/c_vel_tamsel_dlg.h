@@ -49,6 +49,7 @@ public:
     CVelMenu* trayMenu() const noexcept { return m_trayMenu; }
     bool exited() const noexcept { return m_exited; }
     const LightingPreview& lightingPreview() const noexcept { return m_preview.preview(); }
+    bool lightingPreviewRunning() const noexcept { return m_preview.running(); }
     int selectedRow() const noexcept { return m_selectedRow; }
     QImage renderPage() const;
     void goToPage(std::uint8_t page);

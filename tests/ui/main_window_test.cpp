@@ -66,6 +66,7 @@ private slots:
     void pointerSpeedClicks_data();
     void pointerSpeedClicks();
     void lightingModeIsHighlighted();
+    void lightingPreviewRunsWhileItsPageIsShown();
     void macroPageShowsRecordingAndPlayModes_data();
     void macroPageShowsRecordingAndPlayModes();
     void recordGuard_data();
@@ -515,6 +516,20 @@ void MainWindowTest::lightingModeIsHighlighted() {
         const QPoint probe(r.x + 3, r.y + 3);
         QCOMPARE(page.pixel(probe), (e == 3 ? down : normal).pixel(probe));
     }
+}
+
+void MainWindowTest::lightingPreviewRunsWhileItsPageIsShown() {
+    start();
+    QVERIFY(!m_dlg->lightingPreviewRunning());
+    click(centre(mainLayout().rect(12)));
+    QVERIFY(m_dlg->lightingPreviewRunning());
+    // The first pass lights the current level's colour.
+    QTRY_VERIFY(m_dlg->lightingPreview().on());
+    QCOMPARE(m_dlg->lightingPreview().colour(), m_driver->profile().dpiLevel);
+    click(centre(mainLayout().rect(9)));
+    QCOMPARE(m_dlg->currentPage(), std::uint8_t{0});
+    // It notices at the end of its wait that the page is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->lightingPreviewRunning(), 5000);
 }
 
 void MainWindowTest::macroPageShowsRecordingAndPlayModes_data() {
