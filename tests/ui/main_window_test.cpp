@@ -60,6 +60,7 @@ private slots:
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
     void everyButtonRowGetsItsName();
+    void hoveredRowNameTurnsRed();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsThatAction();
     void profileAndTabClicks();
@@ -410,6 +411,26 @@ void MainWindowTest::everyButtonRowGetsItsName() {
         }
     }
     QVERIFY2(changed > 20, "the ninth row shows no name");
+}
+
+void MainWindowTest::hoveredRowNameTurnsRed() {
+    start();
+    const SkinRect row = mainLayout().rect(26);
+    const auto redPixels = [&] {
+        const QImage page = m_dlg->renderPage();
+        int red = 0;
+        for (int y = row.y; y < row.y + row.height; ++y) {
+            for (int x = row.x; x < row.x + row.width; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    QTest::mouseMove(m_dlg.get(), QPoint(20, 660));
+    QCOMPARE(redPixels(), 0);
+    QTest::mouseMove(m_dlg.get(), centre(row));
+    QVERIFY(redPixels() > 10);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
