@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real vel-tamsel under an X server with xdotool: start with the simulated mouse,
 # a second start restoring the first, the close control hiding to the tray, the tray icon's
-# double click and its menu, and the exit sequence in the trace. Starts its own Xvfb, which
-# picks a free display itself (-displayfd), so parallel tests cannot race for one.
+# double click and its menu, and the exit sequence in the trace. Starts its own Xvfb.
 set -euo pipefail
 
 bin="$1"
@@ -47,28 +46,32 @@ click_until() { # window x y button condition description
 }
 
 step "X server"
-# Xvfb names a free display itself; one that another test grabbed at the same moment makes it
-# exit again, so a server that does not answer is started afresh.
+# Other test runs on this machine start X servers too, from display 0 upwards: take a random
+# high display, and make sure the server answering is our own and stays up.
 start_x() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  local n=$((200 + RANDOM % 700))
+  [ -e "/tmp/.X$n-lock" ] && return 1
+  Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 1 50); do
-    if [ -s "$work/display" ] && xdpyinfo -display ":$(head -1 "$work/display")" >/dev/null 2>&1; then
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      sleep 0.2
+      kill -0 "$xvfb" 2>/dev/null || return 1
+      display=":$n"
       return 0
     fi
-    kill -0 "$xvfb" 2>/dev/null || return 1
     sleep 0.1
   done
   kill "$xvfb" 2>/dev/null || true
   return 1
 }
-started=no
-for _ in 1 2 3; do
-  if start_x; then started=yes; break; fi
+display=""
+for _ in 1 2 3 4 5; do
+  if start_x; then break; fi
 done
-[ "$started" = yes ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+[ -n "$display" ] || fail "Xvfb did not start"
+export DISPLAY="$display"
 unset WAYLAND_DISPLAY
 
 step "tray host"
