@@ -51,7 +51,8 @@ step "X server"
 start_x() {
   local n=$((200 + RANDOM % 700))
   [ -e "/tmp/.X$n-lock" ] && return 1
-  Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: our probe is the first client, and its leaving would reset the server.
+  Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 1 50); do
     kill -0 "$xvfb" 2>/dev/null || return 1
