@@ -78,9 +78,7 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver)
 }
 
 ProgramRuntime::~ProgramRuntime() {
-    if (m_engine) {
-        m_engine->stop();
-    }
+    m_driver.stopWorkers();
     m_link.close();
 }
 
@@ -99,15 +97,13 @@ void ProgramRuntime::startEngine() {
         injector = m_tracedInjector.get();
         launcher = m_tracedLauncher.get();
     }
-    m_host =
-        std::make_unique<DriverEngineHost>(m_driver, m_playTable, m_builtins, [this](int group) {
+    m_driver.startWorkers(
+        m_link, m_report, m_playTable, m_builtins,
+        [this](int group) {
             const MacroEditor* macros = m_macroPage.load();
             return macros == nullptr ? 0 : DriverEngineHost::countsOf(macros->groups())(group);
-        });
-    m_engine = std::make_unique<Engine>(
-        m_link, m_report, *m_host,
+        },
         Engine::Ports{*injector, *launcher, &platform::raiseWorkerPriority});
-    m_engine->start();
 }
 
 DeviceHooks ProgramRuntime::hooks() {
@@ -118,9 +114,7 @@ DeviceHooks ProgramRuntime::hooks() {
     };
     h.exitSequence = [this] {
         // The workers first, so a playing macro ends with its keys released.
-        if (m_engine) {
-            m_engine->stop();
-        }
+        m_driver.stopWorkers();
         closeDeviceForExit(m_report, *m_pointer);
         m_link.close();
     };

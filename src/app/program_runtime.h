@@ -30,8 +30,6 @@ class SystemPointerSettings;
 class SettingsApplier;
 class DeviceChangeHandler;
 class HidrawDeviceMonitor;
-class Engine;
-class DriverEngineHost;
 class PointerInjector;
 class ProgramLauncher;
 class DriverListener;
@@ -88,9 +86,6 @@ private:
     std::unique_ptr<HidrawDeviceMonitor> m_monitor;
     // The macro page as the executor thread sees it: there from the macro loading on.
     std::atomic<const MacroEditor*> m_macroPage{nullptr};
-    std::unique_ptr<DriverEngineHost> m_host;
-    // Last: the workers end before anything they use goes away.
-    std::unique_ptr<Engine> m_engine;
 
     void handleChange(const DeviceChange& change);
     void startEngine();
