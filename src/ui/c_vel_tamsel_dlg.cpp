@@ -50,7 +50,6 @@ constexpr std::int32_t kLanguageOther = 18;
 constexpr std::int32_t kLanguageEnglish = 19;
 
 constexpr std::int32_t kRecordButton = 2;
-constexpr int kFunctionMenuSize = 300;
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
 
 QString qs(const std::u16string& s) {
@@ -422,8 +421,8 @@ void CVEL_TamselDlg::openFunctionMenu(std::int32_t row) {
     m_selectedRow = row;
     const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(row));
     m_popupPoint = QPoint(r.x + x(), r.y + r.height + y());
-    // The function menu and the left-button warning come with the popup menus.
-    Q_UNUSED(kFunctionMenuSize);
+    // The function menu (300 x 300 at the popup point) and the left-button warning come with
+    // the popup menus.
 }
 
 void CVEL_TamselDlg::buttonDownActions(QPoint pos) {

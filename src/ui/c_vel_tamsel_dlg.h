@@ -51,6 +51,8 @@ public:
     const LightingPreview& lightingPreview() const noexcept { return m_preview.preview(); }
     bool lightingPreviewRunning() const noexcept { return m_preview.running(); }
     int selectedRow() const noexcept { return m_selectedRow; }
+    // Where the function menu of the selected row opens: its left edge, just below it.
+    QPoint popupPoint() const noexcept { return m_popupPoint; }
     QImage renderPage() const;
     void goToPage(std::uint8_t page);
 

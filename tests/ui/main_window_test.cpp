@@ -63,6 +63,7 @@ private slots:
     void hoveredRowNameTurnsRed();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsThatAction();
+    void buttonRowClickSelectsTheRowAndPlacesThePopup();
     void profileAndTabClicks();
     void pointerSpeedClicks_data();
     void pointerSpeedClicks();
@@ -479,6 +480,18 @@ void MainWindowTest::releaseOverAnotherControlRunsThatAction() {
     QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
     QVERIFY(!m_dlg->pressed());
     QCOMPARE(m_applies, before + 1);
+}
+
+void MainWindowTest::buttonRowClickSelectsTheRowAndPlacesThePopup() {
+    start();
+    m_dlg->move(40, 30);
+    const SkinRect row = mainLayout().rect(28);
+    click(centre(row));
+    QCOMPARE(m_dlg->selectedRow(), 28);
+    QCOMPARE(m_dlg->popupPoint(), QPoint(row.x + m_dlg->x(), row.y + row.height + m_dlg->y()));
+    // A row beyond the product's buttons selects nothing.
+    click(centre(mainLayout().rect(33)));
+    QCOMPARE(m_dlg->selectedRow(), 28);
 }
 
 void MainWindowTest::profileAndTabClicks() {
