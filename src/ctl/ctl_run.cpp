@@ -1,37 +1,15 @@
 // run and press: the macro engine without the window. run serves the mouse's buttons until
 // SIGINT, SIGTERM or the removal of the mouse; press drives one button of the simulated mouse.
-#include "core/device/button_play_table.h"
 #include "core/device/device_change_handler.h"
-#include "core/device/device_exit.h"
 #include "core/device/device_link.h"
-#include "core/device/discover_device.h"
-#include "core/device/group_file_macro_loader.h"
-#include "core/device/recording_pointer_settings.h"
-#include "core/device/settings_applier.h"
 #include "core/device/simulated_mouse.h"
-#include "core/device/sleeper.h"
-#include "core/device/trace_writer.h"
-#include "core/device/tracing_hid_transport.h"
-#include "core/device/tracing_pointer_settings.h"
-#include "core/device/vendor_report.h"
 #include "core/driver/driver.h"
 #include "core/engine/engine.h"
-#include "core/engine/host_program_commands.h"
-#include "core/engine/tracing_pointer_injector.h"
-#include "core/engine/tracing_program_launcher.h"
-#include "core/macros/macro_file.h"
-#include "core/macros/macro_groups.h"
-#include "core/macros/macro_tables.h"
-#include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
 #include "ctl/ctl_command.h"
-#include "platform/linux/hid_transport_hidraw.h"
 #include "platform/linux/hidraw_device_monitor.h"
-#include "platform/linux/program_launcher_posix.h"
-#include "platform/linux/system_pointer_injector.h"
-#include "platform/linux/system_pointer_settings_gnome.h"
-#include "platform/linux/worker_priority_linux.h"
+#include "platform/linux/linux_driver_ports.h"
 
 #include <atomic>
 #include <cerrno>
@@ -57,8 +35,6 @@ namespace vel {
 namespace {
 
 constexpr int kDefaultHoldMs = 50;
-// The firmware needs a moment between the open and the first command.
-constexpr std::chrono::milliseconds kOpenSettleTime{5};
 constexpr int kMaxHoldMs = 600000;
 
 // SIGINT and SIGTERM end run and press. The signals are blocked in every thread (the workers,
@@ -148,163 +124,101 @@ private:
 class EngineSession {
 public:
     EngineSession(CtlContext& context, std::stop_source stop)
-        : m_context(context), m_listener(context.err, stop) {}
+        : m_context(context), m_listener(context.err, stop),
+          m_ports(portOptionsOf(context.options, context.driver)) {}
 
     ~EngineSession() {
-        // The workers read the tables of this session.
+        // The Driver outlives the ports of this session.
         m_context.driver.stopWorkers();
+        m_context.driver.link().close();
         m_context.driver.setListener(nullptr);
     }
 
-    // False (with a message) when the trace cannot be written.
-    bool open() {
-        const auto& options = m_context.options;
-        std::ostream* traceOut = nullptr;
-        if (options.trace == "-") {
-            traceOut = &std::cout;
-        } else if (!options.trace.empty()) {
-            m_traceFile.open(options.trace, std::ios::out | std::ios::trunc);
-            if (!m_traceFile.is_open()) {
-                std::fprintf(m_context.err, "vel-tamsel-ctl: cannot write the trace %s\n",
-                             options.trace.c_str());
-                return false;
-            }
-            traceOut = &m_traceFile;
+    // Opens and starts the session: kExitOk, or the exit status of the failure.
+    int begin() {
+        if (!open()) {
+            return kExitFailure;
         }
-        if (traceOut != nullptr) {
-            m_trace = std::make_unique<TraceWriter>(*traceOut);
-        }
-
-        if (options.simulate) {
-            m_simulated = std::make_unique<SimulatedMouse>();
-            m_transport = m_simulated.get();
-            m_pointerSettings = std::make_unique<RecordingPointerSettings>();
-            // The simulated mouse does not act on the desktop: moves and program starts show in
-            // the trace only.
-            m_pointer = std::make_unique<NullPointerInjector>();
-            m_launcher = std::make_unique<NullProgramLauncher>();
-        } else {
-            m_hidraw = std::make_unique<HidrawTransport>();
-            m_transport = m_hidraw.get();
-            m_pointerSettings = std::make_unique<GnomePointerSettings>();
-            m_pointer = platform::openSystemPointerInjector();
-            const auto commands =
-                HostProgramCommands::read(IniFile(m_context.driver.state().configPath));
-            m_launcher = std::make_unique<platform::ProgramLauncherPosix>(
-                utf16ToUtf8(commands.calculator), utf16ToUtf8(commands.terminal));
-        }
-        PointerInjector* pointer = m_pointer.get();
-        ProgramLauncher* launcher = m_launcher.get();
-        m_desktop = m_pointerSettings.get();
-        if (m_trace) {
-            m_tracingDesktop = std::make_unique<TracingPointerSettings>(*m_desktop, *m_trace);
-            m_desktop = m_tracingDesktop.get();
-            m_tracing = std::make_unique<TracingHidTransport>(*m_transport, *m_trace);
-            m_transport = m_tracing.get();
-            m_tracingPointer = std::make_unique<TracingPointerInjector>(*m_trace, pointer);
-            m_tracingLauncher = std::make_unique<TracingProgramLauncher>(*m_trace, launcher);
-            pointer = m_tracingPointer.get();
-            launcher = m_tracingLauncher.get();
-        }
-        m_context.driver.setListener(&m_listener);
-        m_applier = std::make_unique<SettingsApplier>(m_context.driver, m_report, *m_desktop,
-                                                      m_loader, m_table);
-        m_ports.emplace(Engine::Ports{*pointer, *launcher, &platform::raiseWorkerPriority});
-        return true;
+        return start() ? kExitOk : kExitNoMouse;
     }
 
     Engine& engine() { return *m_context.driver.engine(); }
-    SimulatedMouse* simulatedMouse() { return m_simulated.get(); }
+    SimulatedMouse* simulatedMouse() { return m_ports.simulatedMouse(); }
+
+    // Serves device changes until stop is requested (the removal of the mouse requests it).
+    void watchDevice(std::stop_token stop);
+
+    void exitSequence() { m_context.driver.exitSequence(); }
+
+private:
+    // False (with a message) when the trace cannot be written.
+    bool open() {
+        if (!m_ports.traceOpened()) {
+            std::fprintf(m_context.err, "vel-tamsel-ctl: cannot write the trace %s\n",
+                         m_context.options.trace.c_str());
+            return false;
+        }
+        m_context.driver.setListener(&m_listener);
+        m_context.driver.connectPorts(m_ports.ports());
+        return true;
+    }
 
     // Starts the workers, loads the macros, finds the mouse and applies. False (after the no-mouse
     // message and the exit sequence) when there is no mouse.
     bool start() {
-        m_context.driver.startWorkers(m_link, m_report, m_table, m_builtins,
-                                      DriverEngineHost::countsOf(m_groups), *m_ports);
-        loadMacros();
-        AppState& state = m_context.driver.state();
-        state.connected = DiscoverDevice(*m_transport, m_link);
+        Driver& driver = m_context.driver;
+        driver.startWorkers();
+        driver.loadMacros();
+        AppState& state = driver.state();
+        state.connected = driver.discoverDevice();
         if (state.connected == 0) {
             m_listener.showMessage(messageText(MessageId::ConnectMouse, state.language) +
                                    state.title());
-            exitSequence();
+            driver.exitSequence();
             return false;
         }
-        m_sleeper.sleepFor(kOpenSettleTime);
-        m_applier->ApplySettings();
+        driver.settleAfterOpen();
+        driver.applySettings();
         return true;
     }
 
-    // Serves device changes until stop is requested (the removal of the mouse requests it).
-    void watchDevice(std::stop_token stop) {
-        std::unique_ptr<HidrawDeviceMonitor> monitor;
-        if (m_hidraw) {
-            auto created = HidrawDeviceMonitor::create();
-            if (created.ok()) {
-                monitor = std::move(created.value());
-            }
-        }
-        DeviceChangeHandler handler(*m_transport, m_link, m_listener);
-        const StopPipe stopPipe(stop);
-        pollfd watched[2] = {{stopPipe.fd(), POLLIN, 0}, {monitor ? monitor->fd() : -1, POLLIN, 0}};
-        while (!stop.stop_requested()) {
-            if (::poll(watched, 2, -1) < 0 && errno != EINTR) {
-                return;
-            }
-            if (monitor && (watched[1].revents & POLLIN) != 0) {
-                while (auto change = monitor->receive()) {
-                    handler.handle(*change, m_context.driver.state().connected);
-                }
-            }
-        }
-    }
-
-    // The engine's half of the exit sequence: the workers end (a playing macro releases its
-    // keys), the close report, the desktop pointer speed back to 10, the handles closed.
-    void exitSequence() {
-        m_context.driver.stopWorkers();
-        closeDeviceForExit(m_report, *m_desktop);
-        m_link.close();
-    }
-
-private:
-    // The group list, the macro counts of the groups and the built-in macros, as the window
-    // loads them at start-up.
-    void loadMacros() {
-        const AppState& state = m_context.driver.state();
-        GroupMacroTable groupTable;
-        if (!m_groups.loadGroupList(state.macroFolder, groupTable)) {
-            m_listener.showMessage(messageText(MessageId::GroupListMissing, state.language));
-        }
-        m_groups.loadMacroNames(state.macroFolder);
-        loadBuiltinMacros(state.constMacroPath, m_builtins, state.language);
+    static platform::LinuxPortOptions portOptionsOf(const CtlOptions& options,
+                                                    const Driver& driver) {
+        platform::LinuxPortOptions ports;
+        ports.simulate = options.simulate;
+        ports.trace = options.trace;
+        ports.configPath = driver.state().configPath;
+        return ports;
     }
 
     CtlContext& m_context;
     CtlRunListener m_listener;
-    std::ofstream m_traceFile;
-    std::unique_ptr<TraceWriter> m_trace;
-    std::unique_ptr<SimulatedMouse> m_simulated;
-    std::unique_ptr<HidrawTransport> m_hidraw;
-    std::unique_ptr<TracingHidTransport> m_tracing;
-    HidTransport* m_transport = nullptr;
-    std::unique_ptr<SystemPointerSettings> m_pointerSettings;
-    std::unique_ptr<TracingPointerSettings> m_tracingDesktop;
-    SystemPointerSettings* m_desktop = nullptr;
-    std::unique_ptr<PointerInjector> m_pointer;
-    std::unique_ptr<ProgramLauncher> m_launcher;
-    std::unique_ptr<TracingPointerInjector> m_tracingPointer;
-    std::unique_ptr<TracingProgramLauncher> m_tracingLauncher;
-    DeviceLink m_link;
-    SystemSleeper m_sleeper;
-    VendorReport m_report{m_link, m_sleeper};
-    GroupFileMacroLoader m_loader{m_context.driver.state()};
-    ButtonPlayTable m_table;
-    MacroGroups m_groups;
-    BuiltinMacroTable m_builtins;
-    std::unique_ptr<SettingsApplier> m_applier;
-    std::optional<Engine::Ports> m_ports;
+    platform::LinuxDriverPorts m_ports;
 };
+
+void EngineSession::watchDevice(std::stop_token stop) {
+    Driver& driver = m_context.driver;
+    std::unique_ptr<HidrawDeviceMonitor> monitor;
+    if (m_ports.watchesHidraw()) {
+        auto created = HidrawDeviceMonitor::create();
+        if (created.ok()) {
+            monitor = std::move(created.value());
+        }
+    }
+    DeviceChangeHandler handler(*driver.transport(), driver.link(), m_listener);
+    const StopPipe stopPipe(stop);
+    pollfd watched[2] = {{stopPipe.fd(), POLLIN, 0}, {monitor ? monitor->fd() : -1, POLLIN, 0}};
+    while (!stop.stop_requested()) {
+        if (::poll(watched, 2, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if (monitor && (watched[1].revents & POLLIN) != 0) {
+            while (auto change = monitor->receive()) {
+                handler.handle(*change, driver.state().connected);
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -316,11 +230,8 @@ int runRun(CtlContext& context) {
     std::stop_source stop;
     SignalWatcher signals(stop);
     EngineSession session(context, stop);
-    if (!session.open()) {
-        return kExitFailure;
-    }
-    if (!session.start()) {
-        return kExitNoMouse;
+    if (const int status = session.begin(); status != kExitOk) {
+        return status;
     }
     session.watchDevice(stop.get_token());
     session.exitSequence();
@@ -379,11 +290,8 @@ int runPress(CtlContext& context) {
     std::stop_source stop;
     SignalWatcher signals(stop);
     EngineSession session(context, stop);
-    if (!session.open()) {
-        return kExitFailure;
-    }
-    if (!session.start()) {
-        return kExitNoMouse;
+    if (const int status = session.begin(); status != kExitOk) {
+        return status;
     }
     SimulatedMouse& mouse = *session.simulatedMouse();
     const auto served = session.engine().servedPresses();

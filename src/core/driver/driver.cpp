@@ -1,11 +1,20 @@
 #include "core/driver/driver.h"
 
+#include "core/device/device_exit.h"
+#include "core/device/discover_device.h"
+#include "core/device/settings_applier.h"
+#include "core/device/vendor_report.h"
+#include "core/macros/macro_editor.h"
+#include "core/macros/macro_file.h"
 #include "core/settings/product_key_map.h"
 #include "core/settings/settings_edits.h"
 
 namespace vel {
 
 namespace {
+// The firmware needs a moment between the open and the first command.
+constexpr std::chrono::milliseconds kOpenSettleTime{5};
+
 std::filesystem::path configPathOf(const std::filesystem::path& appFolder) {
     AppState paths;
     paths.setAppFolder(appFolder);
@@ -21,17 +30,38 @@ Driver::Driver(const std::filesystem::path& appFolder, DriverListener* listener)
 
 Driver::~Driver() {
     stopWorkers();
+    m_link.close();
 }
 
-void Driver::startWorkers(DeviceLink& link, VendorReport& report, const ButtonPlayTable& table,
-                          const BuiltinMacroTable& builtins,
-                          DriverEngineHost::GroupMacroCount groupMacroCount, Engine::Ports ports) {
-    if (m_engine) {
+void Driver::connectPorts(DriverPorts ports) {
+    if (m_ports) {
+        return;
+    }
+    m_ports.emplace(std::move(ports));
+    m_report = std::make_unique<VendorReport>(
+        m_link, m_ports->sleeper != nullptr ? *m_ports->sleeper : m_systemSleeper);
+    m_applier = std::make_unique<SettingsApplier>(*this, *m_report, m_ports->pointerSettings,
+                                                  m_macroLoader, m_playTable);
+}
+
+void Driver::startWorkers() {
+    if (m_engine || !m_ports) {
         return;
     }
     m_engineHost =
-        std::make_unique<DriverEngineHost>(*this, table, builtins, std::move(groupMacroCount));
-    m_engine = std::make_unique<Engine>(link, report, *m_engineHost, std::move(ports));
+        std::make_unique<DriverEngineHost>(*this, m_playTable, m_builtins, [this](int group) {
+            const MacroEditor* macros = m_macroPage.load();
+            return macros == nullptr ? 0 : DriverEngineHost::countsOf(macros->groups())(group);
+        });
+    PointerInjector& pointer = m_ports->pointer != nullptr
+                                   ? *m_ports->pointer
+                                   : static_cast<PointerInjector&>(m_nullPointer);
+    ProgramLauncher& launcher = m_ports->launcher != nullptr
+                                    ? *m_ports->launcher
+                                    : static_cast<ProgramLauncher&>(m_nullLauncher);
+    m_engine =
+        std::make_unique<Engine>(m_link, *m_report, *m_engineHost,
+                                 Engine::Ports{pointer, launcher, m_ports->prepareWorkerThread});
     m_engine->start();
 }
 
@@ -39,6 +69,66 @@ void Driver::stopWorkers() {
     if (m_engine) {
         m_engine->stop();
     }
+}
+
+void Driver::loadMacros() {
+    if (m_macros) {
+        return;
+    }
+    m_macros = std::make_unique<MacroEditor>(m_state.macroFolder, m_state.macroResetFolder,
+                                             m_state.language);
+    m_macros->setMessageSink([this](const std::u16string& text) { m_listener->showMessage(text); });
+    m_macros->loadAtStartup();
+    m_macroNames = [this](int group, int macro) {
+        return m_macros->groups().macroName(group, macro);
+    };
+    m_macroPage.store(m_macros.get());
+    loadBuiltinMacros(m_state.constMacroPath, m_builtins, m_state.language);
+}
+
+bool Driver::recording() const {
+    return m_macros != nullptr && m_macros->recording();
+}
+
+int Driver::currentMacroMode() const {
+    if (m_macros == nullptr) {
+        return 0;
+    }
+    const GroupMacroTable& table = m_macros->table();
+    const std::size_t slot = table.currentMacro < GroupMacroTable::kSlots
+                                 ? table.currentMacro
+                                 : GroupMacroTable::kBlankSlot;
+    return static_cast<int>(table.records[slot].mode());
+}
+
+std::uint8_t Driver::discoverDevice() {
+    return m_ports ? DiscoverDevice(m_ports->transport, m_link) : std::uint8_t{0};
+}
+
+void Driver::settleAfterOpen() {
+    if (m_ports) {
+        (m_ports->sleeper != nullptr ? *m_ports->sleeper : m_systemSleeper)
+            .sleepFor(kOpenSettleTime);
+    }
+}
+
+void Driver::applySettings() {
+    if (m_applier) {
+        m_applier->ApplySettings();
+    }
+}
+
+std::int32_t Driver::appliedLightingMode() const {
+    return m_applier ? static_cast<std::int32_t>(m_applier->appliedLightingMode()) : 0;
+}
+
+void Driver::exitSequence() {
+    // The workers first, so a playing macro ends with its keys released.
+    stopWorkers();
+    if (m_ports) {
+        closeDeviceForExit(*m_report, m_ports->pointerSettings);
+    }
+    m_link.close();
 }
 
 void Driver::setListener(DriverListener* listener) noexcept {

@@ -1,26 +1,39 @@
 // The non-visual half of the main window for one run: it owns the process-wide state, the
-// profile held in memory and the settings file, and tells its front end what happened
-// through a DriverListener. The window and vel-tamsel-ctl each own one.
+// profile held in memory and the settings file, the link to the mouse and its report buffer,
+// the button play table, the macro page with its group table, the built-in macros and the
+// engine, and tells its front end what happened through a DriverListener. The ports to the
+// system come in through connectPorts. The window and vel-tamsel-ctl each own one.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "core/device/button_play_table.h"
+#include "core/device/device_link.h"
+#include "core/device/group_file_macro_loader.h"
+#include "core/device/sleeper.h"
 #include "core/driver/app_state.h"
 #include "core/driver/driver_listener.h"
+#include "core/driver/driver_ports.h"
 #include "core/engine/driver_engine_host.h"
 #include "core/engine/engine.h"
+#include "core/engine/pointer_injector.h"
+#include "core/engine/program_launcher.h"
+#include "core/macros/macro_tables.h"
 #include "core/settings/function_names.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_profile.h"
 
 namespace vel {
 
-class ButtonPlayTable;
-class DeviceLink;
+class MacroEditor;
+class SettingsApplier;
 class VendorReport;
-struct BuiltinMacroTable;
 
 class Driver {
 public:
@@ -66,15 +79,42 @@ public:
     // The text of a button's slot.
     std::u16string functionName(std::int32_t code) const;
 
+    // The mouse and the desktop for the rest of the run; before any call below. A second call
+    // is ignored.
+    void connectPorts(DriverPorts ports);
+
     // The two engine workers, started before the mouse is opened and stopped in the exit
     // sequence. The tables are read by the workers while they run. A second start is ignored.
-    void startWorkers(DeviceLink& link, VendorReport& report, const ButtonPlayTable& table,
-                      const BuiltinMacroTable& builtins,
-                      DriverEngineHost::GroupMacroCount groupMacroCount, Engine::Ports ports);
+    void startWorkers();
     // A playing macro ends with its keys released; both workers are joined.
     void stopWorkers();
     // Null before startWorkers.
     Engine* engine() noexcept { return m_engine.get(); }
+
+    // The macro groups, the current group's macros and the built-in macros, loaded once, before
+    // the mouse is looked for (so before it can report a press).
+    void loadMacros();
+    // Null before loadMacros.
+    MacroEditor* macroEditor() noexcept { return m_macros.get(); }
+    // True while a macro is being recorded.
+    bool recording() const;
+    // The play mode byte of the macro the macro page works on; 0 before loadMacros.
+    int currentMacroMode() const;
+
+    // Looks for the mouse and opens it; its number in the product key map (0: none).
+    std::uint8_t discoverDevice();
+    // The firmware needs a moment between the open and the first command.
+    void settleAfterOpen();
+    void applySettings();
+    // The lighting mode last sent to the mouse.
+    std::int32_t appliedLightingMode() const;
+    // The device half of the exit sequence: the workers end (a playing macro releases its
+    // keys), the close report, the desktop pointer speed back to 10, the handles closed.
+    void exitSequence();
+
+    DeviceLink& link() noexcept { return m_link; }
+    // Null before connectPorts.
+    HidTransport* transport() noexcept { return m_ports ? &m_ports->transport : nullptr; }
 
 private:
     NullDriverListener m_nullListener;
@@ -86,6 +126,19 @@ private:
     SettingsProfile m_profile;
     FunctionNames m_functionNames;
     MacroNameLookup m_macroNames;
+    std::optional<DriverPorts> m_ports;
+    NullPointerInjector m_nullPointer;
+    NullProgramLauncher m_nullLauncher;
+    SystemSleeper m_systemSleeper;
+    DeviceLink m_link;
+    std::unique_ptr<VendorReport> m_report;
+    ButtonPlayTable m_playTable;
+    GroupFileMacroLoader m_macroLoader{m_state};
+    std::unique_ptr<SettingsApplier> m_applier;
+    std::unique_ptr<MacroEditor> m_macros;
+    // The macro page as the executor thread sees it: there from the macro loading on.
+    std::atomic<const MacroEditor*> m_macroPage{nullptr};
+    BuiltinMacroTable m_builtins;
     // Last, so the workers end before anything they read.
     std::unique_ptr<EngineHost> m_engineHost;
     std::unique_ptr<Engine> m_engine;

@@ -11,10 +11,6 @@ EventReaderThread::EventReaderThread(DeviceLink& link, EngineHost& host, Executo
                                      ExecutorWakeup& wakeup, EngineClock& clock)
     : m_link(link), m_host(host), m_signals(shared), m_wakeup(wakeup), m_clock(clock) {}
 
-EventReaderThread::~EventReaderThread() {
-    stop();
-}
-
 void EventReaderThread::start(std::function<void()> prepareThread) {
     m_thread.start(std::move(prepareThread),
                    [this](std::stop_token stop) { run(std::move(stop)); });

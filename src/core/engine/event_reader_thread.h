@@ -37,7 +37,6 @@ public:
 
     EventReaderThread(DeviceLink& link, EngineHost& host, ExecutorSignals& shared,
                       ExecutorWakeup& wakeup, EngineClock& clock);
-    ~EventReaderThread();
 
     EventReaderThread(const EventReaderThread&) = delete;
     EventReaderThread& operator=(const EventReaderThread&) = delete;
@@ -63,6 +62,7 @@ private:
     EngineClock& m_clock;
     // Not cleared between reads: bytes a short read leaves alone keep their last value.
     Buffer m_buffer{};
+    // Last, so the thread is joined before the members it uses go.
     WorkerThread m_thread;
 };
 

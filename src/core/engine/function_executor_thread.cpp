@@ -19,10 +19,6 @@ FunctionExecutorThread::FunctionExecutorThread(EngineHost& host, ExecutorSignals
     : m_host(host), m_signals(shared), m_wakeup(wakeup), m_clock(clock), m_ports(ports),
       m_player(ports.keys, ports.pointer, clock, shared.stopRequest) {}
 
-FunctionExecutorThread::~FunctionExecutorThread() {
-    stop();
-}
-
 void FunctionExecutorThread::start(std::function<void()> prepareThread) {
     m_thread.start(std::move(prepareThread),
                    [this](std::stop_token stop) { run(std::move(stop)); });

@@ -35,7 +35,6 @@ public:
 
     FunctionExecutorThread(EngineHost& host, ExecutorSignals& shared, ExecutorWakeup& wakeup,
                            EngineClock& clock, Ports ports);
-    ~FunctionExecutorThread();
 
     FunctionExecutorThread(const FunctionExecutorThread&) = delete;
     FunctionExecutorThread& operator=(const FunctionExecutorThread&) = delete;
@@ -69,6 +68,7 @@ private:
     EngineHost::Button m_button;
     MacroRecord m_builtin;
     std::atomic<std::uint64_t> m_served{0};
+    // Last, so the thread is joined before the members it uses go.
     WorkerThread m_thread;
 };
 

@@ -1,15 +1,9 @@
 // The engine on the core's own state: a settings file, a macro group on disk, an apply to the
 // simulated mouse, and the mouse's buttons pressed.
-#include "core/device/button_play_table.h"
-#include "core/device/device_link.h"
-#include "core/device/discover_device.h"
-#include "core/device/group_file_macro_loader.h"
 #include "core/device/recording_pointer_settings.h"
-#include "core/device/settings_applier.h"
 #include "core/device/simulated_mouse.h"
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
-#include "core/device/vendor_report.h"
 #include "core/driver/driver.h"
 #include "core/engine/engine.h"
 #include "core/macros/macro_file.h"
@@ -61,19 +55,20 @@ protected:
                                               {4, StepAction::Release, 0}};
         const MacroRecord macro = MacroRecord::make(u"A", MacroMode::Once, 1, steps);
         ASSERT_TRUE(writeMacroFile(state.macroFolder / "G1.dat", {&macro, 1}, state.language));
-        GroupMacroTable groupTable;
-        ASSERT_TRUE(groups.loadGroupList(state.macroFolder, groupTable));
-        groups.loadMacroNames(state.macroFolder);
 
-        driver.startWorkers(link, report, table, builtins, DriverEngineHost::countsOf(groups),
-                            {pointer, launcher, {}});
+        driver.connectPorts({traced, pointerSettings, &pointer, &launcher, {}, &pauses});
+        driver.startWorkers();
         ASSERT_NE(driver.engine(), nullptr);
-        ASSERT_EQ(DiscoverDevice(traced, link), 1);
-        applier.ApplySettings();
+        driver.loadMacros();
+        ASSERT_EQ(driver.discoverDevice(), 1);
+        driver.applySettings();
         traceBuffer.clear();
     }
 
-    void TearDown() override { driver.stopWorkers(); }
+    void TearDown() override {
+        driver.stopWorkers();
+        driver.link().close();
+    }
 
     void pressAndServe(std::uint8_t deviceButton) {
         Engine& engine = *driver.engine();
@@ -94,15 +89,9 @@ protected:
     std::ostream traceText{&traceBuffer};
     TraceWriter trace{traceText, [] { return std::chrono::steady_clock::duration::zero(); }};
     TracingHidTransport traced{mouse, trace};
-    DeviceLink link;
     test::FakeSleeper pauses;
-    VendorReport report{link, pauses};
     RecordingPointerSettings pointerSettings;
-    GroupFileMacroLoader loader{driver.state()};
-    ButtonPlayTable table;
-    SettingsApplier applier{driver, report, pointerSettings, loader, table};
     MacroGroups groups;
-    BuiltinMacroTable builtins;
     test::PortLog log;
     test::RecordingPointer pointer{log};
     test::RecordingLauncher launcher{log};

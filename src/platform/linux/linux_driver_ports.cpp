@@ -1,0 +1,80 @@
+#include "platform/linux/linux_driver_ports.h"
+
+#include "core/device/recording_pointer_settings.h"
+#include "core/device/simulated_mouse.h"
+#include "core/device/trace_writer.h"
+#include "core/device/tracing_hid_transport.h"
+#include "core/device/tracing_pointer_settings.h"
+#include "core/engine/host_program_commands.h"
+#include "core/engine/tracing_pointer_injector.h"
+#include "core/engine/tracing_program_launcher.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/text.h"
+#include "platform/linux/hid_transport_hidraw.h"
+#include "platform/linux/program_launcher_posix.h"
+#include "platform/linux/system_pointer_injector.h"
+#include "platform/linux/system_pointer_settings_gnome.h"
+#include "platform/linux/worker_priority_linux.h"
+
+#include <iostream>
+
+namespace vel::platform {
+
+LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
+    if (options.trace == "-") {
+        m_trace = std::make_unique<TraceWriter>(std::cout);
+    } else if (!options.trace.empty()) {
+        m_traceFile.open(options.trace, std::ios::out | std::ios::trunc);
+        m_traceOpened = m_traceFile.is_open();
+        if (!m_traceOpened) {
+            return;
+        }
+        m_trace = std::make_unique<TraceWriter>(m_traceFile);
+    }
+
+    // The simulated mouse leaves the desktop alone: its pointer settings are kept in memory,
+    // and pointer moves and program starts show in the trace only.
+    if (options.simulate) {
+        m_simulated = std::make_unique<SimulatedMouse>();
+        m_transport = m_simulated.get();
+        m_desktop = std::make_unique<RecordingPointerSettings>();
+        if (options.engine) {
+            m_injector = std::make_unique<NullPointerInjector>();
+            m_launcher = std::make_unique<NullProgramLauncher>();
+        }
+    } else {
+        m_hidraw = std::make_unique<HidrawTransport>();
+        m_transport = m_hidraw.get();
+        m_desktop = std::make_unique<GnomePointerSettings>();
+        if (options.engine) {
+            m_injector = openSystemPointerInjector();
+            const auto commands = HostProgramCommands::read(IniFile(options.configPath));
+            m_launcher = std::make_unique<ProgramLauncherPosix>(utf16ToUtf8(commands.calculator),
+                                                                utf16ToUtf8(commands.terminal));
+        }
+    }
+    m_pointerSettings = m_desktop.get();
+    m_pointer = m_injector.get();
+    m_programs = m_launcher.get();
+    if (m_trace) {
+        m_tracedTransport = std::make_unique<TracingHidTransport>(*m_transport, *m_trace);
+        m_transport = m_tracedTransport.get();
+        m_tracedDesktop = std::make_unique<TracingPointerSettings>(*m_desktop, *m_trace);
+        m_pointerSettings = m_tracedDesktop.get();
+        if (options.engine) {
+            m_tracedInjector = std::make_unique<TracingPointerInjector>(*m_trace, m_pointer);
+            m_tracedLauncher = std::make_unique<TracingProgramLauncher>(*m_trace, m_programs);
+            m_pointer = m_tracedInjector.get();
+            m_programs = m_tracedLauncher.get();
+        }
+    }
+}
+
+LinuxDriverPorts::~LinuxDriverPorts() = default;
+
+DriverPorts LinuxDriverPorts::ports() {
+    return DriverPorts{*m_transport, *m_pointerSettings,   m_pointer,
+                       m_programs,   &raiseWorkerPriority, nullptr};
+}
+
+} // namespace vel::platform
