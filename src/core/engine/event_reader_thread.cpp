@@ -16,23 +16,12 @@ EventReaderThread::~EventReaderThread() {
 }
 
 void EventReaderThread::start(std::function<void()> prepareThread) {
-    if (m_thread.joinable()) {
-        return;
-    }
-    m_thread = std::jthread([this, prepare = std::move(prepareThread)](std::stop_token stop) {
-        if (prepare) {
-            prepare();
-        }
-        run(std::move(stop));
-    });
+    m_thread.start(std::move(prepareThread),
+                   [this](std::stop_token stop) { run(std::move(stop)); });
 }
 
 void EventReaderThread::stop() {
-    if (!m_thread.joinable()) {
-        return;
-    }
-    m_thread.request_stop();
-    m_thread.join();
+    m_thread.stop();
 }
 
 void EventReaderThread::run(std::stop_token stop) {

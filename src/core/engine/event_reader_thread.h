@@ -7,12 +7,13 @@
 #include "core/engine/engine_host.h"
 #include "core/engine/executor_signals.h"
 #include "core/engine/executor_wakeup.h"
+#include "core/engine/worker_thread.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
+#include <stop_token>
 
 namespace vel {
 
@@ -45,7 +46,7 @@ public:
     void start(std::function<void()> prepareThread = {});
     // Wakes the read, stops the thread and joins it. Safe to call twice.
     void stop();
-    bool running() const { return m_thread.joinable(); }
+    bool running() const { return m_thread.running(); }
 
     // The rules of the reader for one input report 6 with event code b1 and state b2, given the
     // stop mode setting and the mode byte of the macro of the button last served.
@@ -62,7 +63,7 @@ private:
     EngineClock& m_clock;
     // Not cleared between reads: bytes a short read leaves alone keep their last value.
     Buffer m_buffer{};
-    std::jthread m_thread;
+    WorkerThread m_thread;
 };
 
 } // namespace vel

@@ -1,37 +1,13 @@
 #include "core/engine/function_executor_thread.h"
 
+#include "core/settings/function_codes.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace vel {
 
 namespace {
-
-// Function codes the host carries out.
-constexpr std::int32_t kFirstMediaCode = 21;
-constexpr std::int32_t kLastMediaCode = 30;
-constexpr std::int32_t kFirstBuiltinCode = 31;
-constexpr std::int32_t kLastBuiltinCode = 38;
-constexpr std::int32_t kCalculatorCode = 39;
-constexpr std::int32_t kTerminalCode = 40;
-// Codes from here on are macro references: (group + 1) * 256 + macro.
-constexpr std::int32_t kFirstMacroCode = 256;
-constexpr std::int32_t kMaxGroups = 30;
-
-// HID consumer-page usages of the media codes 21..30.
-constexpr std::array<std::uint16_t, kLastMediaCode - kFirstMediaCode + 1> kMediaUsages = {
-    0x0223, // AC Home
-    0x0183, // AL Consumer Control Configuration
-    0x018A, // AL Email Reader
-    0x00E9, // Volume Increment
-    0x00EA, // Volume Decrement
-    0x00B6, // Scan Previous Track
-    0x00B5, // Scan Next Track
-    0x00E2, // Mute
-    0x00CD, // Play/Pause
-    0x0192, // AL Calculator
-};
 
 constexpr int kButtonEventBase = 0xF0;
 
@@ -48,23 +24,12 @@ FunctionExecutorThread::~FunctionExecutorThread() {
 }
 
 void FunctionExecutorThread::start(std::function<void()> prepareThread) {
-    if (m_thread.joinable()) {
-        return;
-    }
-    m_thread = std::jthread([this, prepare = std::move(prepareThread)](std::stop_token stop) {
-        if (prepare) {
-            prepare();
-        }
-        run(std::move(stop));
-    });
+    m_thread.start(std::move(prepareThread),
+                   [this](std::stop_token stop) { run(std::move(stop)); });
 }
 
 void FunctionExecutorThread::stop() {
-    if (!m_thread.joinable()) {
-        return;
-    }
-    m_thread.request_stop();
-    m_thread.join();
+    m_thread.stop();
 }
 
 bool FunctionExecutorThread::idle() const {
@@ -114,24 +79,23 @@ void FunctionExecutorThread::servePress(std::stop_token stop) {
 
 void FunctionExecutorThread::dispatch(const EngineHost::Button& button, std::stop_token stop) {
     const std::int32_t code = button.function;
-    if (code >= kFirstMacroCode) {
-        const int group = code / 256 - 1;
-        const int macro = code % 256;
+    if (isMacroReference(code)) {
+        const int group = macroGroupNumber(code) - 1;
+        const int macro = macroIndexInGroup(code);
         // A reference left behind by deleted macros or groups plays nothing.
-        if (group >= kMaxGroups || macro >= m_host.groupMacroCount(group)) {
+        if (group >= kMacroReferenceGroups || macro >= m_host.groupMacroCount(group)) {
             return;
         }
         m_player.play(button.macro, MacroPlayer::repeatCountOf(button.macro), stop);
-    } else if (code >= kFirstBuiltinCode && code <= kLastBuiltinCode) {
-        if (m_host.copyBuiltinMacro(code - kFirstBuiltinCode, m_builtin)) {
+    } else if (const int slot = builtinMacroSlot(code); slot >= 0) {
+        if (m_host.copyBuiltinMacro(slot, m_builtin)) {
             m_player.play(m_builtin, 1, stop);
         }
-    } else if (code >= kFirstMediaCode && code <= kLastMediaCode) {
-        m_ports.keys.sendConsumerUsage(
-            kMediaUsages[static_cast<std::size_t>(code - kFirstMediaCode)]);
-    } else if (code == kCalculatorCode) {
+    } else if (const std::uint16_t usage = mediaUsage(code); usage != 0) {
+        m_ports.keys.sendConsumerUsage(usage);
+    } else if (code == kFunctionCalculator) {
         m_ports.launcher.launch(HostProgram::Calculator);
-    } else if (code == kTerminalCode) {
+    } else if (code == kFunctionTerminal) {
         m_ports.launcher.launch(HostProgram::Terminal);
     }
 }

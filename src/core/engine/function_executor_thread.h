@@ -12,12 +12,13 @@
 #include "core/engine/macro_player.h"
 #include "core/engine/pointer_injector.h"
 #include "core/engine/program_launcher.h"
+#include "core/engine/worker_thread.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
+#include <stop_token>
 
 namespace vel {
 
@@ -43,7 +44,7 @@ public:
     void start(std::function<void()> prepareThread = {});
     // Ends a playing macro at once (keys and buttons are still released), stops and joins.
     void stop();
-    bool running() const { return m_thread.joinable(); }
+    bool running() const { return m_thread.running(); }
 
     // Serves the press in the signals over all buttons in index order, then clears
     // functionPending and stopRequest. The thread calls it; tests call it directly.
@@ -68,7 +69,7 @@ private:
     EngineHost::Button m_button;
     MacroRecord m_builtin;
     std::atomic<std::uint64_t> m_served{0};
-    std::jthread m_thread;
+    WorkerThread m_thread;
 };
 
 } // namespace vel
