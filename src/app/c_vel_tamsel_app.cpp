@@ -13,11 +13,18 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QIcon>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vel {
 namespace {
@@ -46,6 +53,39 @@ bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
         ok = dlg.grab().save(file, "PNG") && ok;
     }
     return ok;
+}
+
+// SIGTERM and SIGINT only write a byte here; the event loop reads it and ends the program as
+// "Exit Driver" does, so the mouse is closed and the pointer speed put back.
+std::array<int, 2> g_signalPipe{-1, -1};
+
+extern "C" void onTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Returns the notifier that fires when a termination signal has arrived, or nullptr when the
+// signals could not be caught (they then keep their default action).
+std::unique_ptr<QSocketNotifier> catchTerminationSignals() {
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        return nullptr;
+    }
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0) {
+        return nullptr;
+    }
+    return std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+}
+
+void drainSignalPipe() {
+    std::array<char, 16> bytes{};
+    while (::read(g_signalPipe[0], bytes.data(), bytes.size()) > 0) {
+    }
 }
 
 } // namespace
@@ -148,6 +188,13 @@ int CVEL_TamselApp::run() {
         panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
         panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
         panel->show();
+    }
+    const std::unique_ptr<QSocketNotifier> terminationSignals = catchTerminationSignals();
+    if (terminationSignals) {
+        connect(terminationSignals.get(), &QSocketNotifier::activated, &dlg, [&dlg] {
+            drainSignalPipe();
+            dlg.runExitSequence();
+        });
     }
     const int status = exec();
     driver.setListener(nullptr);

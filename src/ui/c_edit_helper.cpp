@@ -2,12 +2,16 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace vel {
 
-CEditHelper::CEditHelper(QWidget* parent) : QLineEdit(parent) {
+CEditHelper::CEditHelper(LanguageFont languageFont, QWidget* parent)
+    : QLineEdit(parent), m_languageFont(std::move(languageFont)) {
     // The formatting rectangle: 2 pixels in from the left, 3 from the right.
     setTextMargins(2, 0, 3, 0);
     setFrame(false);
+    applyLanguageFont();
 }
 
 void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
@@ -22,6 +26,22 @@ void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
 void CEditHelper::focusOutEvent(QFocusEvent* event) {
     emit editFinished(true);
     QLineEdit::focusOutEvent(event);
+}
+
+void CEditHelper::paintEvent(QPaintEvent* event) {
+    applyLanguageFont();
+    QLineEdit::paintEvent(event);
+}
+
+void CEditHelper::applyLanguageFont() {
+    if (!m_languageFont) {
+        return;
+    }
+    const QFont& wanted = m_languageFont();
+    // Only a changed font is set: setting one asks for another paint.
+    if (font() != wanted) {
+        setFont(wanted);
+    }
 }
 
 } // namespace vel

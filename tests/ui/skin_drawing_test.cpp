@@ -27,6 +27,7 @@ private slots:
     void menuGradientLastLine();
     void menuConversionRecords();
     void editHelperNotifies();
+    void editHelperWritesInTheLanguageFont();
     void pointSizesAt96Dpi();
 };
 
@@ -225,7 +226,9 @@ void SkinDrawingTest::menuConversionRecords() {
 
 void SkinDrawingTest::editHelperNotifies() {
     QWidget parent;
-    auto* edit = new CEditHelper(&parent);
+    const SkinFonts fonts;
+    auto* edit =
+        new CEditHelper([&fonts]() -> const QFont& { return fonts.languageFont(1); }, &parent);
     auto* other = new QLineEdit(&parent);
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -240,6 +243,26 @@ void SkinDrawingTest::editHelperNotifies() {
     other->setFocus();
     QTRY_COMPARE(spy.count(), 3);
     QCOMPARE(spy.at(2).at(0).toBool(), true);
+}
+
+void SkinDrawingTest::editHelperWritesInTheLanguageFont() {
+    SkinFonts fonts;
+    fonts.languageFontOther = pointFont(QStringLiteral("Calibri"), 160);
+    int language = 1;
+    QWidget parent;
+    parent.setFont(pointFont(QStringLiteral("Arial"), 70));
+    auto* edit = new CEditHelper(
+        [&fonts, &language]() -> const QFont& { return fonts.languageFont(language); }, &parent);
+    edit->setText(QStringLiteral("100 ms"));
+    QCOMPARE(edit->font(), fonts.languageFontEnglish);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    // A language switch while the editor is open shows at its next paint.
+    language = 0;
+    edit->update();
+    QTRY_COMPARE(edit->font(), fonts.languageFontOther);
+    QCOMPARE(edit->font().pixelSize(), pointTenthsToPixels(160));
 }
 
 void SkinDrawingTest::pointSizesAt96Dpi() {

@@ -183,16 +183,15 @@ constexpr bool readsBack(int byte, int distance, std::size_t layoutIndex) {
     return kVirtualKeyToHid[layoutIndex][static_cast<std::size_t>(byte)] == distance;
 }
 
-// For each distance: the first byte reading back as it in both layouts, or -1.
+// For each distance: the first byte reading back as it in both layouts, or -1. One pass from
+// the last byte down, so the first one is what stays (and the tables stay cheap to build).
 constexpr std::array<int, 256> buildSharedFileBytes() {
     std::array<int, 256> bytes{};
-    for (int d = 0; d < 256; ++d) {
-        bytes[static_cast<std::size_t>(d)] = -1;
-        for (int b = 0; b < 256; ++b) {
-            if (readsBack(b, d, 0) && readsBack(b, d, 1)) {
-                bytes[static_cast<std::size_t>(d)] = b;
-                break;
-            }
+    bytes.fill(-1);
+    for (int b = 255; b >= 0; --b) {
+        const auto byte = static_cast<std::size_t>(b);
+        if (kVirtualKeyToHid[0][byte] == kVirtualKeyToHid[1][byte]) {
+            bytes[kVirtualKeyToHid[0][byte]] = b;
         }
     }
     return bytes;
@@ -202,14 +201,9 @@ constexpr std::array<int, 256> buildSharedFileBytes() {
 constexpr std::array<std::array<int, 256>, 2> buildFileBytes() {
     std::array<std::array<int, 256>, 2> bytes{};
     for (std::size_t index = 0; index < 2; ++index) {
-        for (int d = 0; d < 256; ++d) {
-            bytes[index][static_cast<std::size_t>(d)] = -1;
-            for (int b = 0; b < 256; ++b) {
-                if (readsBack(b, d, index)) {
-                    bytes[index][static_cast<std::size_t>(d)] = b;
-                    break;
-                }
-            }
+        bytes[index].fill(-1);
+        for (int b = 255; b >= 0; --b) {
+            bytes[index][kVirtualKeyToHid[index][static_cast<std::size_t>(b)]] = b;
         }
     }
     return bytes;
