@@ -10,18 +10,10 @@
 
 namespace vel {
 
-namespace {
-platform::LinuxPortOptions portOptionsOf(const ProgramOptions& options, const Driver& driver) {
-    platform::LinuxPortOptions ports;
-    ports.simulate = options.simulate;
-    ports.trace = options.trace;
-    ports.configPath = driver.state().configPath;
-    return ports;
-}
-} // namespace
-
 ProgramRuntime::ProgramRuntime(const ProgramOptions& options, Driver& driver)
-    : m_driver(driver), m_ports(portOptionsOf(options, driver)) {
+    : m_driver(driver), m_ports({.simulate = options.simulate,
+                                 .trace = options.trace,
+                                 .configPath = driver.state().configPath}) {
     if (m_ports.traceOpened()) {
         m_driver.connectPorts(m_ports.ports());
     }
@@ -31,10 +23,6 @@ ProgramRuntime::~ProgramRuntime() {
     // The Driver outlives the ports: its workers and handles end here.
     m_driver.stopWorkers();
     m_driver.link().close();
-}
-
-MacroEditor* ProgramRuntime::macroEditor() noexcept {
-    return m_driver.macroEditor();
 }
 
 DeviceHooks ProgramRuntime::hooks() {

@@ -15,7 +15,6 @@ class QObject;
 namespace vel {
 
 class Driver;
-class MacroEditor;
 class SimulatedMouse;
 class DeviceChangeHandler;
 class HidrawDeviceMonitor;
@@ -40,7 +39,6 @@ public:
     bool ok() const noexcept { return m_ports.traceOpened(); }
     DeviceHooks hooks();
     SimulatedMouse* simulatedMouse() noexcept { return m_ports.simulatedMouse(); }
-    MacroEditor* macroEditor() noexcept;
 
     // Arrival and removal of the mouse from now on, told on the UI thread.
     void watchDeviceChanges(DriverListener& listener, QObject* uiContext);

@@ -55,15 +55,14 @@ int runApply(CtlContext& context) {
         std::fprintf(context.err, "vel-tamsel-ctl: apply takes no arguments\n");
         return kExitUsage;
     }
-    platform::LinuxPortOptions options;
-    options.simulate = context.options.simulate;
-    options.trace = context.options.trace;
     // The engine does not run: no pointer injector and no launcher.
-    options.engine = false;
-    platform::LinuxDriverPorts ports(options);
+    platform::LinuxDriverPorts ports({.simulate = context.options.simulate,
+                                      .trace = context.options.trace,
+                                      .configPath = {},
+                                      .engine = false});
     if (!ports.traceOpened()) {
         std::fprintf(context.err, "vel-tamsel-ctl: cannot write the trace to %s\n",
-                     options.trace.c_str());
+                     context.options.trace.c_str());
         return kExitFailure;
     }
     const DriverPorts driverPorts = ports.ports();

@@ -125,7 +125,9 @@ class EngineSession {
 public:
     EngineSession(CtlContext& context, std::stop_source stop)
         : m_context(context), m_listener(context.err, stop),
-          m_ports(portOptionsOf(context.options, context.driver)) {}
+          m_ports({.simulate = context.options.simulate,
+                   .trace = context.options.trace,
+                   .configPath = context.driver.state().configPath}) {}
 
     ~EngineSession() {
         // The Driver outlives the ports of this session.
@@ -180,15 +182,6 @@ private:
         driver.settleAfterOpen();
         driver.applySettings();
         return true;
-    }
-
-    static platform::LinuxPortOptions portOptionsOf(const CtlOptions& options,
-                                                    const Driver& driver) {
-        platform::LinuxPortOptions ports;
-        ports.simulate = options.simulate;
-        ports.trace = options.trace;
-        ports.configPath = driver.state().configPath;
-        return ports;
     }
 
     CtlContext& m_context;
