@@ -24,7 +24,7 @@ int applyOpened(CtlContext& context) {
         return kExitNoMouse;
     }
 
-    // The window carries on silently here, as the Windows program does; a script is told
+    // The window carries on silently here, as the window does; a script is told
     // that nothing can reach the mouse (usually the udev rule is missing).
     const DeviceLink& link = driver.link();
     if (!link.writeChannel().handle) {

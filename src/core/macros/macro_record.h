@@ -1,5 +1,5 @@
 // The fixed-size macro record shared by the files, the editor, the recorder and the player:
-// 1064 bytes in the layout the macro files and the Windows program use, little-endian.
+// 1064 bytes in the layout of the macro files, little-endian.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // One INI file read and written with the semantics of the Windows profile-string functions,
-// so the settings, skin and macro files stay exchangeable with the Windows program.
+// so the settings, skin and macro files stay exchangeable with Windows users.
 #pragma once
 
 #include <cstddef>

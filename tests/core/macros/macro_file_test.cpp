@@ -136,7 +136,7 @@ TEST(MacroFile, WriteMacroFileReplacesTheFile) {
 }
 
 // The fixture holds "New" (Once, repeat 1, no steps) and "A" (RepeatCount 2, A pressed for
-// 300 ms then released), as the Windows program writes them: CRLF, "macroNum" first.
+// 300 ms then released), in the Windows layout: CRLF, "macroNum" first.
 TEST(MacroFile, GoldenFileBytes) {
     const auto golden = std::filesystem::path(VEL_FIXTURES_DIR) / "macros" / "two_macros.dat";
     const MacroStep steps[] = {{4, StepAction::Press, 300}, {4, StepAction::Release, 30}};
