@@ -3,6 +3,7 @@
 // input report 0x06 when one of its buttons is pressed or released.
 #pragma once
 
+#include "core/device/button_event_report.h"
 #include "core/device/device_change.h"
 #include "core/device/hid_transport.h"
 
@@ -43,9 +44,9 @@ struct SimulatedMouseState {
 
 class SimulatedMouse final : public HidTransport {
 public:
-    static constexpr std::uint8_t kInputReportId = 0x06;
-    static constexpr std::uint8_t kButtonEventBase = 0xf0;
-    static constexpr std::uint8_t kReleased = 0x80;
+    static constexpr std::uint8_t kInputReportId = button_event_report::kReportId;
+    static constexpr std::uint8_t kButtonEventBase = button_event_report::kButtonEventBase;
+    static constexpr std::uint8_t kReleased = button_event_report::kReleased;
     static constexpr std::uint8_t kPressed = 0x00;
     static constexpr char kPath[] = "/dev/hidraw-simulated";
 

@@ -3,6 +3,7 @@
 // a stop wakes it.
 #pragma once
 
+#include "core/device/button_event_report.h"
 #include "core/engine/engine_clock.h"
 #include "core/engine/engine_host.h"
 #include "core/engine/executor_signals.h"
@@ -22,12 +23,9 @@ class DeviceLink;
 class EventReaderThread {
 public:
     static constexpr std::size_t kInputBufferSize = 256;
-    // Input report 6 carries the button events.
-    static constexpr std::uint8_t kButtonReportId = 0x06;
-    // Byte 1 above this is 0xF0 + a device button number.
-    static constexpr std::uint8_t kButtonEventBase = 0xF0;
-    // Byte 2 of a release; any other value is a press.
-    static constexpr std::uint8_t kReleased = 0x80;
+    static constexpr std::uint8_t kButtonReportId = button_event_report::kReportId;
+    static constexpr std::uint8_t kButtonEventBase = button_event_report::kButtonEventBase;
+    static constexpr std::uint8_t kReleased = button_event_report::kReleased;
     // The WhileHeld bit of a macro's mode byte.
     static constexpr std::uint8_t kWhileHeldBit = 0x02;
     // Pause after every read, as the mouse is paced for.

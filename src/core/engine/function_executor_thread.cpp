@@ -1,5 +1,6 @@
 #include "core/engine/function_executor_thread.h"
 
+#include "core/device/button_event_report.h"
 #include "core/settings/function_codes.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace vel {
 
 namespace {
 
-constexpr int kButtonEventBase = 0xF0;
+constexpr int kButtonEventBase = button_event_report::kButtonEventBase;
 
 } // namespace
 
