@@ -1,7 +1,8 @@
 #include "core/skin/lighting_preview.h"
 
-#include <condition_variable>
-#include <mutex>
+#include "core/engine/engine_clock.h"
+
+#include <utility>
 
 namespace vel {
 
@@ -85,11 +86,8 @@ void LightingPreviewWorker::run(std::stop_token stop) {
 }
 
 bool LightingPreviewWorker::sleepFor(std::chrono::milliseconds duration, std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any cv;
-    std::unique_lock lock(mutex);
-    cv.wait_for(lock, stop, duration, [] { return false; });
-    return !stop.stop_requested();
+    SteadyEngineClock clock;
+    return clock.sleepFor(duration, std::move(stop));
 }
 
 } // namespace vel
