@@ -55,6 +55,10 @@ int runApply(CtlContext& context) {
         std::fprintf(context.err, "vel-tamsel-ctl: apply takes no arguments\n");
         return kExitUsage;
     }
+    return applyCurrentProfile(context);
+}
+
+int applyCurrentProfile(CtlContext& context) {
     // The engine does not run: no pointer injector and no launcher.
     platform::LinuxDriverPorts ports({.simulate = context.options.simulate,
                                       .trace = context.options.trace,

@@ -51,5 +51,9 @@ int runMacros(CtlContext& context);
 int runMacro(CtlContext& context);
 int runExportGroup(CtlContext& context);
 int runImportGroup(CtlContext& context);
+int runSet(CtlContext& context);
+int runProfile(CtlContext& context);
+int runFunctions(CtlContext& context);
+int runAutostart(CtlContext& context);
 
 } // namespace vel
