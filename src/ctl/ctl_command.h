@@ -38,6 +38,8 @@ struct CtlCommand {
     const char* usage;   // the command's arguments, for --help
     const char* summary; // one line for --help
     int (*run)(CtlContext& context);
+    // False for commands that touch no data folder: it is then neither looked for nor made.
+    bool usesDataFolder = true;
 };
 
 // Every command, in the order --help lists them.

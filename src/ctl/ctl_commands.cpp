@@ -34,7 +34,7 @@ constexpr std::array kCommands{
                &runImportGroup},
     CtlCommand{"autostart", "[on|off]",
                "start the window hidden in the tray at login, or not; no argument: show which",
-               &runAutostart},
+               &runAutostart, false},
 };
 } // namespace
 

@@ -598,8 +598,19 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* about = menu.addAction(QStringLiteral("&About VEL_Tamsel..."));
     QAction* minimise = menu.addAction(languageText("Minimize", "Simge durumuna küçült"));
+    QAction* startAtLogin = nullptr;
+    if (m_startAtLogin.enabled && m_startAtLogin.set) {
+        startAtLogin = menu.addAction(languageText("Start at login", "Oturum açılınca başlat"));
+        startAtLogin->setCheckable(true);
+        startAtLogin->setChecked(m_startAtLogin.enabled());
+    }
     QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == about) {
+    if (chosen != nullptr && chosen == startAtLogin) {
+        const std::string error = m_startAtLogin.set(startAtLogin->isChecked());
+        if (!error.empty()) {
+            m_messages.showMessage(this, QString::fromStdString(error));
+        }
+    } else if (chosen == about) {
         CAboutDlg dlg(this);
         dlg.exec();
     } else if (chosen == minimise) {

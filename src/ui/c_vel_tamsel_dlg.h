@@ -8,6 +8,7 @@
 #include "ui/device_hooks.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
+#include "ui/start_at_login_hooks.h"
 
 #include <QDialog>
 #include <QImage>
@@ -37,6 +38,7 @@ public:
     void runExitSequence();
     void hideToTray();
     void showAndRestore();
+    void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }
 
     // Seen by tests and the screenshot script.
     std::uint8_t currentPage() const;
@@ -112,6 +114,7 @@ private:
 
     Driver& m_driver;
     DeviceHooks m_hooks;
+    StartAtLoginHooks m_startAtLogin;
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;

@@ -69,6 +69,7 @@ std::string AutostartEntry::entryText(const std::filesystem::path& program) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=VEL_Tamsel\n"
+           "Name[tr]=VEL_Tamsel\n"
            "GenericName=Mouse Settings\n"
            "GenericName[tr]=Fare Ayarları\n"
            "Comment=Buttons, DPI, lighting and macros of the gaming mouse\n"
