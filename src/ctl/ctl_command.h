@@ -57,5 +57,9 @@ int runSet(CtlContext& context);
 int runProfile(CtlContext& context);
 int runFunctions(CtlContext& context);
 int runAutostart(CtlContext& context);
+int runLanguage(CtlContext& context);
+int runReset(CtlContext& context);
+int runImportSettings(CtlContext& context);
+int runExportSettings(CtlContext& context);
 
 } // namespace vel

@@ -233,6 +233,51 @@ TEST_F(CtlSetTest, FunctionsListsNamesThenMacrosInTheFormSetTakes) {
                    "257=macro:Demo/World\n");
 }
 
+TEST_F(CtlSetTest, LanguageImportExportAndResetRunTheWindowsOperations) {
+    std::string out;
+    std::string err;
+    ASSERT_EQ(run("language tr", out, err), kExitOk) << err;
+    EXPECT_TRUE(has(show(), "language=0\n"));
+    EXPECT_TRUE(has(readFile(config()), "VER_SEL=0\r\n"));
+    ASSERT_EQ(run("language en", out, err), kExitOk) << err;
+    EXPECT_TRUE(has(show(), "language=1\n"));
+    EXPECT_EQ(run("language de", out, err), kExitUsage);
+
+    const auto exported = m_folder.path() / "exported.ini";
+    ASSERT_EQ(run("export-settings '" + exported.string() + "'", out, err), kExitOk) << err;
+    const std::string before = readFile(config());
+    EXPECT_EQ(readFile(exported), before);
+
+    const auto other = m_folder.path() / "other.ini";
+    std::ofstream(other, std::ios::binary) << "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
+                                              "[Config1]\r\nDPI_SPEED=9\r\n";
+    ASSERT_EQ(run("import-settings '" + other.string() + "'", out, err), kExitOk) << err;
+    EXPECT_EQ(readFile(config()), readFile(other));
+    EXPECT_EQ(readFile(m_folder.path() / "config_backup.ini"), before);
+    EXPECT_EQ(run("import-settings '" + (m_folder.path() / "missing.ini").string() + "'", out,
+                  err),
+              kExitFailure);
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(readFile(config()), readFile(other)) << "a failed import replaces nothing";
+    EXPECT_EQ(run("export-settings", out, err), kExitUsage);
+
+    // Back to the test's file, then the factory settings: profile 1 from the built-in values.
+    std::ofstream(config(), std::ios::binary) << kConfig;
+    ASSERT_EQ(run("set pointer_speed=9 lighting=3", out, err), kExitOk) << err;
+    const auto trace = m_folder.path() / "trace.txt";
+    ASSERT_EQ(run("--simulate --trace '" + trace.string() + "' reset", out, err), kExitOk) << err;
+    const std::string shown = show();
+    EXPECT_TRUE(has(shown, "pointer_speed=5\n")) << shown;
+    EXPECT_TRUE(has(shown, "lighting=0\n")) << shown;
+    EXPECT_TRUE(has(readFile(trace), "system pointer-speed 10\n"));
+
+    // Without a mouse the file is reset and the command says nothing was sent.
+    ASSERT_EQ(run("set pointer_speed=9", out, err), kExitOk) << err;
+    EXPECT_EQ(run("reset", out, err), kExitNoMouse);
+    EXPECT_TRUE(has(err, "nothing was sent")) << err;
+    EXPECT_TRUE(has(show(), "pointer_speed=5\n"));
+}
+
 TEST_F(CtlSetTest, AutostartWritesAndRemovesTheEntry) {
     const auto entry = m_folder.path() / "xdg" / "autostart" / "vel-tamsel.desktop";
     std::string out;
