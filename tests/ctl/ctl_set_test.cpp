@@ -254,8 +254,7 @@ TEST_F(CtlSetTest, LanguageImportExportAndResetRunTheWindowsOperations) {
     ASSERT_EQ(run("import-settings '" + other.string() + "'", out, err), kExitOk) << err;
     EXPECT_EQ(readFile(config()), readFile(other));
     EXPECT_EQ(readFile(m_folder.path() / "config_backup.ini"), before);
-    EXPECT_EQ(run("import-settings '" + (m_folder.path() / "missing.ini").string() + "'", out,
-                  err),
+    EXPECT_EQ(run("import-settings '" + (m_folder.path() / "missing.ini").string() + "'", out, err),
               kExitFailure);
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(readFile(config()), readFile(other)) << "a failed import replaces nothing";

@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
             painter.setRenderHint(QPainter::Antialiasing);
             renderer.render(&painter, QRectF(0, 0, size, size));
         }
-        const QString path =
-            out.filePath(QStringLiteral("%1x%1/apps/vel-tamsel.png").arg(size));
+        const QString path = out.filePath(QStringLiteral("%1x%1/apps/vel-tamsel.png").arg(size));
         if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
             return fail(path + QStringLiteral(": cannot write"));
         }
