@@ -187,7 +187,10 @@ void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
     };
     for (const auto& step : steps) {
         const QImage before = m_dlg->renderPage();
+        QVERIFY(m_dlg->pictures().size() > 0);
         click(step.button);
+        // The pictures are read from disk again for the next paint.
+        QCOMPARE(m_dlg->pictures().size(), std::size_t{0});
         QCOMPARE(m_dlg->currentPage(), page8);
         QCOMPARE(m_driver->state().language, step.language);
         QCOMPARE(IniFile(configPath()).readInt(u"Init", u"VER_SEL", 4), step.language);
