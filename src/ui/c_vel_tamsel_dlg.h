@@ -6,6 +6,7 @@
 #include "core/skin/lighting_preview.h"
 #include "ui/c_vel_menu.h"
 #include "ui/device_hooks.h"
+#include "ui/popup_cascade.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 
@@ -53,6 +54,7 @@ public:
     int selectedRow() const noexcept { return m_selectedRow; }
     // Where the function menu of the selected row opens: its left edge, just below it.
     QPoint popupPoint() const noexcept { return m_popupPoint; }
+    PopupCascade& popups() noexcept { return m_popups; }
     QImage renderPage() const;
     void goToPage(std::uint8_t page);
 
@@ -120,13 +122,13 @@ private:
     PageHover m_hover;
     PageHover m_painted;
     bool m_pressed = false;
-    bool m_popupOpen = false;
     bool m_sliderDrag = false;
     bool m_exited = false;
     bool m_noTrayTold = false;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     LightingPreviewWorker m_preview;
+    PopupCascade m_popups;
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
 };
