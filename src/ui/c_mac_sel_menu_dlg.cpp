@@ -23,8 +23,7 @@ CMacSelMenuDlg::CMacSelMenuDlg(PopupCascade& cascade, int groupIndex, QWidget* s
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    const QImage mask =
-        loadSkinImage(m_cascade.skinFolder(), QStringLiteral("advanced menu_mask.jpg"));
+    const QImage mask = m_cascade.picture(QStringLiteral("advanced menu_mask.jpg"));
     m_width = mask.width();
     m_rowHeight = popupRowHeight(mask.height(), kSubMenuBands);
     const MacroGroups* groups = m_cascade.macroGroups();
@@ -50,13 +49,12 @@ void CMacSelMenuDlg::showIfItHasRows() {
 }
 
 QImage CMacSelMenuDlg::render() const {
-    const std::filesystem::path folder = m_cascade.skinFolder();
     QImage image(std::max(m_width, 1), std::max(areaHeight(), 1), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
-    p.drawImage(0, 0, loadSkinImage(folder, QStringLiteral("advanced menu_normal.jpg")));
+    p.drawImage(0, 0, m_cascade.picture(QStringLiteral("advanced menu_normal.jpg")));
     if (m_hovered != kNoHit) {
-        copyControlRect(p, loadSkinImage(folder, QStringLiteral("advanced menu_over.jpg")),
+        copyControlRect(p, m_cascade.picture(QStringLiteral("advanced menu_over.jpg")),
                         SkinRect{0, (m_hovered - 1) * m_rowHeight, m_width, m_rowHeight});
     }
     const MacroGroups* groups = m_cascade.macroGroups();

@@ -20,7 +20,7 @@ CMenuDlg::CMenuDlg(PopupCascade& cascade, QWidget* mainWindow)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    const QImage mask = loadSkinImage(m_cascade.skinFolder(), QStringLiteral("menu_mask.jpg"));
+    const QImage mask = m_cascade.picture(QStringLiteral("menu_mask.jpg"));
     m_width = mask.width();
     m_rowHeight = popupRowHeight(mask.height(), kFunctionMenuBands);
     resize(kFunctionMenuWidth, kFunctionMenuHeight);
@@ -28,14 +28,13 @@ CMenuDlg::CMenuDlg(PopupCascade& cascade, QWidget* mainWindow)
 }
 
 QImage CMenuDlg::render() const {
-    const std::filesystem::path folder = m_cascade.skinFolder();
     QImage image(m_width, popupAreaHeight(kFunctionMenuRows, m_rowHeight), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
-    p.drawImage(0, 0, loadSkinImage(folder, QStringLiteral("menu_normal.jpg")));
+    p.drawImage(0, 0, m_cascade.picture(QStringLiteral("menu_normal.jpg")));
     if (m_hovered != kNoHit) {
-        const QImage band = loadSkinImage(folder, m_pressed ? QStringLiteral("menu_down.jpg")
-                                                            : QStringLiteral("menu_over.jpg"));
+        const QImage band = m_cascade.picture(m_pressed ? QStringLiteral("menu_down.jpg")
+                                                        : QStringLiteral("menu_over.jpg"));
         copyControlRect(p, band, SkinRect{0, (m_hovered - 1) * m_rowHeight, m_width, m_rowHeight});
     }
     for (std::int32_t row = 1; row <= kFunctionMenuRows; ++row) {

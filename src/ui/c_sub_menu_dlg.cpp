@@ -20,8 +20,7 @@ CSubMenuDlg::CSubMenuDlg(PopupCascade& cascade, std::int32_t group, QWidget* fun
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    const QImage mask =
-        loadSkinImage(m_cascade.skinFolder(), QStringLiteral("advanced menu_mask.jpg"));
+    const QImage mask = m_cascade.picture(QStringLiteral("advanced menu_mask.jpg"));
     m_width = mask.width();
     m_rowHeight = popupRowHeight(mask.height(), kSubMenuBands);
     const MacroGroups* groups = m_cascade.macroGroups();
@@ -55,15 +54,13 @@ QString CSubMenuDlg::rowText(std::int32_t row) const {
 }
 
 QImage CSubMenuDlg::render() const {
-    const std::filesystem::path folder = m_cascade.skinFolder();
     QImage image(std::max(m_width, 1), std::max(areaHeight(), 1), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
-    p.drawImage(0, 0, loadSkinImage(folder, QStringLiteral("advanced menu_normal.jpg")));
+    p.drawImage(0, 0, m_cascade.picture(QStringLiteral("advanced menu_normal.jpg")));
     if (m_hovered != kNoHit) {
-        const QImage band =
-            loadSkinImage(folder, m_pressed ? QStringLiteral("advanced menu_down.jpg")
-                                            : QStringLiteral("advanced menu_over.jpg"));
+        const QImage band = m_cascade.picture(m_pressed ? QStringLiteral("advanced menu_down.jpg")
+                                                        : QStringLiteral("advanced menu_over.jpg"));
         copyControlRect(p, band, SkinRect{0, (m_hovered - 1) * m_rowHeight, m_width, m_rowHeight});
     }
     for (std::int32_t row = 1; row <= m_rows; ++row) {

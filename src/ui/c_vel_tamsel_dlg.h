@@ -9,6 +9,7 @@
 #include "ui/popup_cascade.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
+#include "ui/skin_picture_cache.h"
 
 #include <QDialog>
 #include <QImage>
@@ -55,7 +56,10 @@ public:
     // Where the function menu of the selected row opens: its left edge, just below it.
     QPoint popupPoint() const noexcept { return m_popupPoint; }
     PopupCascade& popups() noexcept { return m_popups; }
-    QImage renderPage() const;
+    // The page as the next paint shows it, composed in full.
+    QImage renderPage();
+    // The decoded skin pictures every skinned window of the program draws from.
+    SkinPictureCache& pictures() noexcept { return m_pictures; }
     void goToPage(std::uint8_t page);
 
     // DriverListener, called from any thread.
@@ -117,6 +121,7 @@ private:
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;
+    SkinPictureCache m_pictures;
     SkinPagePainter m_painter;
     QRegion m_repaintRegion;
     PageHover m_hover;

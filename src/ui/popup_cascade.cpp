@@ -6,13 +6,15 @@
 #include "core/skin/skin_rect.h"
 #include "ui/c_menu_dlg.h"
 #include "ui/skin_fonts.h"
+#include "ui/skin_picture_cache.h"
 
 #include <QWidget>
 
 namespace vel {
 
-PopupCascade::PopupCascade(Driver& driver, const SkinFonts& fonts, QWidget& mainWindow)
-    : m_driver(driver), m_fonts(fonts), m_mainWindow(mainWindow) {}
+PopupCascade::PopupCascade(Driver& driver, const SkinFonts& fonts, SkinPictureCache& pictures,
+                           QWidget& mainWindow)
+    : m_driver(driver), m_fonts(fonts), m_pictures(pictures), m_mainWindow(mainWindow) {}
 
 PopupCascade::~PopupCascade() {
     // The menu is a child of the main window; it must not outlive what it reads.
@@ -52,6 +54,10 @@ CMenuDlg* PopupCascade::functionMenu() const noexcept {
 
 std::filesystem::path PopupCascade::skinFolder() const {
     return m_driver.state().skinFolder;
+}
+
+QImage PopupCascade::picture(const QString& fileName) const {
+    return m_pictures.picture(skinFolder(), fileName);
 }
 
 const QFont& PopupCascade::languageFont() const {

@@ -6,6 +6,7 @@
 #include "ui/c_menu_dlg.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -19,11 +20,13 @@ namespace vel {
 
 class Driver;
 struct MacroGroups;
+class SkinPictureCache;
 struct SkinFonts;
 
 class PopupCascade {
 public:
-    PopupCascade(Driver& driver, const SkinFonts& fonts, QWidget& mainWindow);
+    PopupCascade(Driver& driver, const SkinFonts& fonts, SkinPictureCache& pictures,
+                 QWidget& mainWindow);
     PopupCascade(const PopupCascade&) = delete;
     PopupCascade& operator=(const PopupCascade&) = delete;
     ~PopupCascade();
@@ -41,6 +44,8 @@ public:
 
     // What the popups read.
     std::filesystem::path skinFolder() const;
+    // A skin picture through the main window's cache; keep it for one paint only.
+    QImage picture(const QString& fileName) const;
     const QFont& languageFont() const;
     // The name of fixed code 1-54 in the language in force.
     QString functionText(std::int32_t code) const;
@@ -61,6 +66,7 @@ public:
 private:
     Driver& m_driver;
     const SkinFonts& m_fonts;
+    SkinPictureCache& m_pictures;
     QWidget& m_mainWindow;
     QPointer<CMenuDlg> m_menu;
     int m_button = -1;

@@ -3,6 +3,7 @@
 #include "core/skin/skin_rect.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_image.h"
+#include "ui/skin_picture_cache.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,16 +21,16 @@ constexpr std::size_t kTextEntries = 3;
 
 } // namespace
 
-WarningDlg::WarningDlg(const SkinLayout& layout, std::filesystem::path skinFolder, QPoint at,
-                       QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_layout(layout),
+WarningDlg::WarningDlg(const SkinLayout& layout, SkinPictureCache& pictures,
+                       std::filesystem::path skinFolder, QPoint at, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_layout(layout), m_pictures(pictures),
       m_skinFolder(std::move(skinFolder)), m_hovered(kNoHit), m_painted(kNoHit) {
     setObjectName(QStringLiteral("WarningDlg"));
     setModal(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     const MaskRegion mask =
-        buildMaskRegion(loadSkinImage(m_skinFolder, QStringLiteral("warning_mask.jpg")));
+        buildMaskRegion(m_pictures.picture(m_skinFolder, QStringLiteral("warning_mask.jpg")));
     m_shape = mask.region;
     if (mask.width > 0 && mask.height > 0) {
         setFixedSize(mask.width, mask.height);
@@ -52,10 +53,10 @@ QImage WarningDlg::render() const {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
-    p.drawImage(0, 0, loadSkinImage(m_skinFolder, QStringLiteral("warning_normal.jpg")));
+    p.drawImage(0, 0, m_pictures.picture(m_skinFolder, QStringLiteral("warning_normal.jpg")));
     if (m_hovered == kConfirm || m_hovered == kCancel) {
         const std::size_t entry = m_hovered == kConfirm ? kConfirmEntry : kCancelEntry;
-        copyControlRect(p, loadSkinImage(m_skinFolder, QStringLiteral("warning_over.jpg")),
+        copyControlRect(p, m_pictures.picture(m_skinFolder, QStringLiteral("warning_over.jpg")),
                         m_layout.rect(entry));
     }
     const QFont font = pointFont(QStringLiteral("微软雅黑"), kFontTenths);

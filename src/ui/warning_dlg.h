@@ -11,6 +11,8 @@
 
 namespace vel {
 
+class SkinPictureCache;
+
 class WarningDlg : public QDialog {
     Q_OBJECT
 public:
@@ -18,8 +20,8 @@ public:
     static constexpr int kCancel = 2;
     static constexpr int kFontTenths = 110;
 
-    WarningDlg(const SkinLayout& layout, std::filesystem::path skinFolder, QPoint at,
-               QWidget* parent);
+    WarningDlg(const SkinLayout& layout, SkinPictureCache& pictures,
+               std::filesystem::path skinFolder, QPoint at, QWidget* parent);
 
     // 1 over the confirm control, 2 over cancel, kNoHit elsewhere.
     std::int32_t hoveredControl() const noexcept { return m_hovered; }
@@ -42,6 +44,7 @@ private:
     std::int32_t controlAt(QPoint pos) const;
 
     SkinLayout m_layout;
+    SkinPictureCache& m_pictures;
     std::filesystem::path m_skinFolder;
     QRegion m_shape;
     std::int32_t m_hovered;

@@ -427,7 +427,8 @@ void PopupMenusTest::buttonDownOnTheMainWindowDestroysTheMenu() {
 void PopupMenusTest::warningHoverAndRelease() {
     start();
     const SkinLayout& layout = m_dlg->layouts().warning;
-    WarningDlg dlg(layout, m_driver->state().skinFolder, QPoint(120, 140), m_dlg.get());
+    WarningDlg dlg(layout, m_dlg->pictures(), m_driver->state().skinFolder, QPoint(120, 140),
+                   m_dlg.get());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.pos(), QPoint(120, 140));
@@ -482,8 +483,8 @@ void PopupMenusTest::warningKeys() {
     QFETCH(int, key);
     QFETCH(int, result);
     start();
-    WarningDlg dlg(m_dlg->layouts().warning, m_driver->state().skinFolder, QPoint(0, 0),
-                   m_dlg.get());
+    WarningDlg dlg(m_dlg->layouts().warning, m_dlg->pictures(), m_driver->state().skinFolder,
+                   QPoint(0, 0), m_dlg.get());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTest::keyClick(&dlg, static_cast<Qt::Key>(key));
