@@ -1,5 +1,5 @@
 // The window's "Start at login" entry: in the right-click menu of an empty area, in the
-// language in force, checked as the desktop's autostart entry is, and it changes it.
+// language in force, saying what choosing it does, and it changes the autostart entry.
 #include "core/driver/driver.h"
 #include "core/settings/ini_file.h"
 #include "ui/c_vel_tamsel_dlg.h"
@@ -34,8 +34,8 @@ private slots:
 
 private:
     void start(int language);
-    // Right-clicks an empty area and picks the action whose text starts with choose; returns
-    // what the menu offered (text and check state).
+    // Right-clicks an empty area and picks the action named choose; returns the texts the
+    // menu offered.
     QStringList rightClickChoosing(const QString& choose);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -88,8 +88,8 @@ QStringList StartAtLoginTest::rightClickChoosing(const QString& choose) {
         }
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            offered << action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString());
-            if (!choose.isEmpty() && action->text().startsWith(choose)) {
+            offered << action->text();
+            if (!choose.isEmpty() && action->text() == choose) {
                 chosen = action;
             }
         }
@@ -108,23 +108,27 @@ QStringList StartAtLoginTest::rightClickChoosing(const QString& choose) {
 
 void StartAtLoginTest::entryFollowsAndChangesTheAutostartEntry_data() {
     QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("English") << 1 << QStringLiteral("Start at login");
-    QTest::newRow("Turkish") << 0 << QStringLiteral("Oturum açılınca başlat");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QString>("off");
+    QTest::newRow("English") << 1 << QStringLiteral("Start at login")
+                             << QStringLiteral("Do not start at login");
+    QTest::newRow("Turkish") << 0 << QStringLiteral("Oturum açılınca başlat")
+                             << QStringLiteral("Oturum açılınca başlatma");
 }
 
 void StartAtLoginTest::entryFollowsAndChangesTheAutostartEntry() {
     QFETCH(int, language);
-    QFETCH(QString, text);
+    QFETCH(QString, on);
+    QFETCH(QString, off);
     m_enabled = false;
     m_failure.clear();
     start(language);
-    QStringList offered = rightClickChoosing(text);
-    QCOMPARE(offered.size(), 3);
-    QCOMPARE(offered.at(2), text);
+    QStringList offered = rightClickChoosing(on);
+    QCOMPARE(offered.size(), 4); // minimise, the entry, a separator, about
+    QCOMPARE(offered.at(1), on);
     QVERIFY(m_enabled);
-    offered = rightClickChoosing(text);
-    QCOMPARE(offered.at(2), text + QStringLiteral(" [x]"));
+    offered = rightClickChoosing(off);
+    QCOMPARE(offered.at(1), off);
     QVERIFY(!m_enabled);
     QVERIFY(m_messages.texts.isEmpty());
 }
