@@ -152,11 +152,14 @@ TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
                                    "system pointer-speed 10"));
     // Steps are due on a schedule of their delays (at least 15 ms each: 100, 15, 15, 40), never
     // early; no step follows the one before sooner than 15 ms; ReleaseAll waits 10 ms before
-    // each of its two reports. Trace times are whole milliseconds, cut, not rounded.
-    const double dueAfterFirst[] = {0.100, 0.115, 0.130, 0.170 + 0.010};
-    for (std::size_t i = 0; i < std::size(dueAfterFirst); ++i) {
+    // each of its two reports. Trace times are whole milliseconds, cut, not rounded. The
+    // schedule starts when the first step is due, which is no earlier than the press was read;
+    // the first step's own trace line can come later than that on a loaded machine, so the
+    // schedule is measured from the press.
+    const double dueAfterPress[] = {0.100, 0.115, 0.130, 0.170 + 0.010};
+    for (std::size_t i = 0; i < std::size(dueAfterPress); ++i) {
         SCOPED_TRACE(after[i + 1].text);
-        EXPECT_GE(after[i + 1].seconds - after[0].seconds, dueAfterFirst[i] - 1e-9);
+        EXPECT_GE(after[i + 1].seconds - pressed->seconds, dueAfterPress[i] - 1e-9);
     }
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(after[i + 1].text);
