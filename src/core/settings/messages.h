@@ -24,6 +24,9 @@ enum class MessageId {
     SkinFileMalformed,
     KeyCaptureSkinMalformed,
     KeyCaptureSkinMissing,
+    ImportFailed,      // followed by the reason
+    ExportFailed,      // followed by the reason
+    WebAddressRefused, // followed by the address
 };
 
 // The English text for a non-zero language, the Turkish text for 0; messages that exist in
