@@ -161,7 +161,7 @@ TEST_F(CtlReliabilityTest, OddSettingsFilesEndTheRunAtOnce) {
         {"empty", [&] { writeText(config, ""); }, kExitOk, "profile=0\nlanguage=0\n"},
         {"not UTF-8",
          [&] { writeText(config, "[PRODUCTNAME]\r\nPRODUCTNAME_CN=Fare \xFE\xFD\r\n"); }, kExitOk,
-         "title=Fare \xEF\xBF\xBD\xEF\xBF\xBD\n"},
+         "title=Fare şı\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,6 +1,7 @@
 #include "core/settings/ini_document.h"
 
 #include "core/settings/text.h"
+#include "core/settings/windows_1254.h"
 
 #include <iterator>
 
@@ -87,13 +88,17 @@ IniDocument::Encoding IniDocument::detectEncoding(std::string_view bytes, std::s
     }
     if (bytes.starts_with(kUtf8Bom)) {
         bom = kUtf8Bom;
+        return Encoding::Utf8;
     }
-    return Encoding::Utf8;
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1254;
 }
 
 std::u16string IniDocument::decode(Encoding encoding, std::string_view bytes) {
     if (encoding == Encoding::Utf8) {
         return utf8ToUtf16(bytes);
+    }
+    if (encoding == Encoding::Windows1254) {
+        return windows1254ToUtf16(bytes);
     }
     std::u16string out;
     out.reserve(bytes.size() / 2);
@@ -108,6 +113,9 @@ std::u16string IniDocument::decode(Encoding encoding, std::string_view bytes) {
 std::string IniDocument::encode(Encoding encoding, std::u16string_view text) {
     if (encoding == Encoding::Utf8) {
         return utf16ToUtf8(text);
+    }
+    if (encoding == Encoding::Windows1254) {
+        return utf16ToWindows1254(text);
     }
     std::string out;
     out.reserve(text.size() * 2);

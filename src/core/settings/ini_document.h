@@ -14,8 +14,10 @@ namespace vel {
 class IniDocument {
 public:
     // The text encodings a data file may have. Detection, decoding and encoding of a line
-    // are the three functions below; nothing else in the INI code looks at raw bytes.
-    enum class Encoding { Utf8, Utf16Le };
+    // are the three functions below; nothing else in the INI code looks at raw bytes. A file
+    // without BOM that is not UTF-8 comes from a Windows program writing its ANSI code page;
+    // the Turkish one is the product's.
+    enum class Encoding { Utf8, Utf16Le, Windows1254 };
 
     IniDocument() = default;
     // Splits the file at CR LF, LF or a lone CR; lines keep their bytes and line ends, so a

@@ -131,7 +131,7 @@ TEST_F(DataFileTest, EmptyAndNonUtf8FilesAreDataFiles) {
 
     const auto latin = file("latin.ini");
     writeBytes(latin, "[A]\r\nname=\xD0\xFE\r\n");
-    EXPECT_EQ(IniFile(latin).readString(u"A", u"name", 9), u"\uFFFD\uFFFD");
+    EXPECT_EQ(IniFile(latin).readString(u"A", u"name", 9), u"Ğş");
 }
 
 // An operation's writes reach the disk together, at commit, as one new file; until then
