@@ -180,14 +180,21 @@ int CVEL_TamselApp::run() {
         return status;
     }
 
+    // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;
     if (SimulatedMouse* mouse = runtime.simulatedMouse()) {
-        const AppState& st = driver.state();
-        std::vector<std::uint8_t> buttons(
-            st.keyMap.begin(), st.keyMap.begin() + std::clamp(st.keyCount, 0, kMaxKeyCount));
-        panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
-        panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
-        panel->show();
+        connect(
+            &dlg, &CVEL_TamselDlg::firstFramePainted, this,
+            [&panel, &driver, &dlg, mouse] {
+                const AppState& st = driver.state();
+                std::vector<std::uint8_t> buttons(st.keyMap.begin(),
+                                                  st.keyMap.begin() +
+                                                      std::clamp(st.keyCount, 0, kMaxKeyCount));
+                panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
+                panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
+                panel->show();
+            },
+            Qt::SingleShotConnection);
     }
     const std::unique_ptr<QSocketNotifier> terminationSignals = catchTerminationSignals();
     if (terminationSignals) {

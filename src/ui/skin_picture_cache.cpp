@@ -2,6 +2,8 @@
 
 #include "ui/skin_image.h"
 
+#include <system_error>
+
 namespace vel {
 namespace {
 
@@ -14,15 +16,53 @@ std::filesystem::path folderKey(const std::filesystem::path& folder) {
     return key;
 }
 
+// Runs on a worker: nothing may leave it but a picture, null when it could not be made.
+QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileName) noexcept {
+    try {
+        return loadSkinImage(folder, fileName);
+    } catch (...) {
+        return {};
+    }
+}
+
 } // namespace
 
-QImage SkinPictureCache::picture(const std::filesystem::path& folder, const QString& fileName) {
-    QHash<QString, QImage>& pictures = m_folders[folderKey(folder)];
-    const auto found = pictures.constFind(fileName);
-    if (found != pictures.cend()) {
-        return *found;
+SkinPictureCache::Entry& SkinPictureCache::entry(const std::filesystem::path& folder,
+                                                 const QString& fileName) {
+    std::map<QString, Entry>& pictures = m_folders[folderKey(folder)];
+    auto found = pictures.find(fileName);
+    if (found == pictures.end()) {
+        found = pictures.emplace(fileName, Entry{loadSkinImage(folder, fileName), {}}).first;
+    } else if (found->second.pending.valid()) {
+        found->second.image = found->second.pending.get();
     }
-    return *pictures.insert(fileName, loadSkinImage(folder, fileName));
+    return found->second;
+}
+
+QImage SkinPictureCache::picture(const std::filesystem::path& folder, const QString& fileName) {
+    return entry(folder, fileName).image;
+}
+
+void SkinPictureCache::prefetch(const std::filesystem::path& folder,
+                                const std::initializer_list<QString>& names) {
+    std::map<QString, Entry>& pictures = m_folders[folderKey(folder)];
+    for (const QString& name : names) {
+        if (pictures.contains(name)) {
+            continue;
+        }
+        try {
+            pictures.emplace(
+                name, Entry{{}, std::async(std::launch::async, decodeOnWorker, folder, name)});
+        } catch (const std::system_error&) {
+            // No thread to be had: the picture is decoded at its first use instead.
+        }
+    }
+}
+
+QImage SkinPictureCache::take(const std::filesystem::path& folder, const QString& fileName) {
+    const QImage image = entry(folder, fileName).image;
+    m_folders[folderKey(folder)].erase(fileName);
+    return image;
 }
 
 void SkinPictureCache::invalidateFolder(const std::filesystem::path& folder) {
@@ -36,7 +76,7 @@ void SkinPictureCache::clear() {
 std::size_t SkinPictureCache::size() const noexcept {
     std::size_t count = 0;
     for (const auto& [folder, pictures] : m_folders) {
-        count += static_cast<std::size_t>(pictures.size());
+        count += pictures.size();
     }
     return count;
 }
