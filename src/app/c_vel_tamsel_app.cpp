@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -20,7 +21,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -147,6 +150,14 @@ int CVEL_TamselApp::run() {
     options.dataDir = folder.folder;
 
     installFontSubstitutes();
+    // The system's font list is read on a worker while the window reads its files: the first
+    // caption painted needs it, nothing before.
+    std::future<void> fontList;
+    try {
+        fontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first caption reads the list itself.
+    }
     setWindowIcon(
         QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
 
