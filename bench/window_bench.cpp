@@ -187,19 +187,6 @@ public:
 };
 
 void benchWindow(int samples, const std::filesystem::path& dataDir) {
-    const QImage picture = loadSkinImage(dataDir / "skins", QStringLiteral("main_normal.jpg"));
-    std::vector<double> floor;
-    {
-        FloorWindow w(picture);
-        w.show();
-        waitShown(w);
-        for (int i = 0; i < samples; ++i) {
-            floor.push_back(timedMs([&] { w.repaint(); }));
-            QCoreApplication::processEvents();
-        }
-    }
-    const Figure floorFigure = figureOf(floor);
-
     Driver driver(dataDir);
     ProgramRuntime runtime(ProgramOptions{.simulate = true, .trace = {}, .dataDir = dataDir},
                            driver);
@@ -212,6 +199,9 @@ void benchWindow(int samples, const std::filesystem::path& dataDir) {
     }
     dlg.show();
     waitShown(dlg);
+    FloorWindow floorWindow(loadSkinImage(dataDir / "skins", QStringLiteral("main_normal.jpg")));
+    floorWindow.show();
+    waitShown(floorWindow);
 
     struct PagePair {
         const char* name;
@@ -232,7 +222,10 @@ void benchWindow(int samples, const std::filesystem::path& dataDir) {
         dlg.goToPage(pair.page);
         QCoreApplication::processEvents();
         std::vector<double> hover;
+        std::vector<double> floor;
         for (int i = 0; i < samples; ++i) {
+            // The floor is taken beside each move, so both see the same moment of load.
+            floor.push_back(timedMs([&] { floorWindow.repaint(); }));
             const QPoint at = i % 2 == 0 ? pair.a : pair.b;
             QMouseEvent move(QEvent::MouseMove, at, dlg.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
@@ -240,7 +233,7 @@ void benchWindow(int samples, const std::filesystem::path& dataDir) {
             // Repaints the lighting preview asks for happen here, outside the timing.
             QCoreApplication::processEvents();
         }
-        printRatio(pair.name, figureOf(hover), floorFigure, "ms");
+        printRatio(pair.name, figureOf(hover), figureOf(floor), "ms");
     }
     dlg.goToPage(0);
 
@@ -264,7 +257,7 @@ int main(int argc, char** argv) {
     int samples = 400;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") {
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            runs = std::max(0, std::atoi(argv[i + 1]));
         } else if (std::string(argv[i]) == "--samples") {
             samples = std::max(4, std::atoi(argv[i + 1]));
         }
@@ -278,6 +271,8 @@ int main(int argc, char** argv) {
     }
     std::printf("window figures: %d start runs, %d hover samples per page\n", runs, samples);
     vel::benchWindow(samples, std::filesystem::path(data.path().toStdString()));
-    vel::benchStartAndMemory(runs, data.path(), runtime.path());
+    if (runs > 0) {
+        vel::benchStartAndMemory(runs, data.path(), runtime.path());
+    }
     return 0;
 }

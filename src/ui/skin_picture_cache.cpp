@@ -27,9 +27,19 @@ QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileNa
 
 } // namespace
 
+std::map<QString, SkinPictureCache::Entry>&
+SkinPictureCache::picturesOf(const std::filesystem::path& folder) {
+    // A paint asks for several pictures of one folder: its key is worked out once.
+    if (m_lastFolder == nullptr || folder.native() != m_lastFolderName) {
+        m_lastFolder = &m_folders[folderKey(folder)];
+        m_lastFolderName = folder.native();
+    }
+    return *m_lastFolder;
+}
+
 SkinPictureCache::Entry& SkinPictureCache::entry(const std::filesystem::path& folder,
                                                  const QString& fileName) {
-    std::map<QString, Entry>& pictures = m_folders[folderKey(folder)];
+    std::map<QString, Entry>& pictures = picturesOf(folder);
     auto found = pictures.find(fileName);
     if (found == pictures.end()) {
         found = pictures.emplace(fileName, Entry{loadSkinImage(folder, fileName), {}}).first;
@@ -45,7 +55,7 @@ QImage SkinPictureCache::picture(const std::filesystem::path& folder, const QStr
 
 void SkinPictureCache::prefetch(const std::filesystem::path& folder,
                                 const std::initializer_list<QString>& names) {
-    std::map<QString, Entry>& pictures = m_folders[folderKey(folder)];
+    std::map<QString, Entry>& pictures = picturesOf(folder);
     for (const QString& name : names) {
         if (pictures.contains(name)) {
             continue;
@@ -61,15 +71,17 @@ void SkinPictureCache::prefetch(const std::filesystem::path& folder,
 
 QImage SkinPictureCache::take(const std::filesystem::path& folder, const QString& fileName) {
     const QImage image = entry(folder, fileName).image;
-    m_folders[folderKey(folder)].erase(fileName);
+    picturesOf(folder).erase(fileName);
     return image;
 }
 
 void SkinPictureCache::invalidateFolder(const std::filesystem::path& folder) {
+    m_lastFolder = nullptr;
     m_folders.erase(folderKey(folder));
 }
 
 void SkinPictureCache::clear() {
+    m_lastFolder = nullptr;
     m_folders.clear();
 }
 

@@ -48,8 +48,12 @@ private:
         std::future<QImage> pending;
     };
     Entry& entry(const std::filesystem::path& folder, const QString& fileName);
+    std::map<QString, Entry>& picturesOf(const std::filesystem::path& folder);
 
     std::map<std::filesystem::path, std::map<QString, Entry>> m_folders;
+    // The folder asked for last, as given, and its pictures.
+    std::map<QString, Entry>* m_lastFolder = nullptr;
+    std::filesystem::path::string_type m_lastFolderName;
 };
 
 } // namespace vel
