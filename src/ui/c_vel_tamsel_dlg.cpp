@@ -7,19 +7,21 @@
 #include "ui/c_about_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
+#include "ui/warning_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 namespace vel {
@@ -30,6 +32,9 @@ constexpr std::int32_t kCmdShowWindow = 32801;
 constexpr std::int32_t kCmdExitDriver = 32800;
 constexpr std::int32_t kCmdShowWindowOther = 32837;
 constexpr std::int32_t kCmdExitDriverOther = 32838;
+// Commands of the window menu.
+constexpr std::int32_t kCmdAbout = 0x10;
+constexpr std::int32_t kCmdMinimise = 0xF020;
 
 // Common controls of the main list.
 constexpr std::int32_t kSave = 0;
@@ -51,6 +56,8 @@ constexpr std::int32_t kLanguageEnglish = 19;
 
 constexpr std::int32_t kRecordButton = 2;
 const QString kMaskPicture = QStringLiteral("main_mask.jpg");
+// The one filter of the import and export dialogs: settings files.
+constexpr char kSettingsFileFilter[] = "All Files(*.ini)";
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
 
 QString qs(const std::u16string& s) {
@@ -69,7 +76,8 @@ CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresent
           [this] { return appliedLightingMode(); },
           [this] { repaintRequested(); },
           &LightingPreviewWorker::sleepFor,
-      }) {
+      }),
+      m_popups(driver, m_fonts, m_pictures, *this) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -110,14 +118,54 @@ bool CVEL_TamselDlg::loadSkinLayouts() {
     if (!macro) {
         return false;
     }
-    m_layouts.main = std::move(*main);
+    takeMainLayout(std::move(*main));
     m_layouts.lighting = std::move(*lighting);
     m_layouts.advanced = std::move(*advanced);
     m_layouts.macro = std::move(*macro);
+    return true;
+}
+
+void CVEL_TamselDlg::takeMainLayout(SkinLayout main) {
+    m_layouts.main = std::move(main);
     for (std::size_t n = 1; n <= kFunctionNameCount; ++n) {
         m_driver.functionNames().setFunctionName(static_cast<int>(n),
                                                  m_layouts.main.functionNames[n]);
     }
+}
+
+// After a language switch the window's layouts come again in the switch's order; any file
+// missing ends the program as it does at start.
+bool CVEL_TamselDlg::reloadLanguageLayouts() {
+    const AppState& st = m_driver.state();
+    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
+    const SkinMalformedHandler onMalformed = [this, malformed] {
+        m_messages.showMessage(this, malformed);
+    };
+    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed);
+    if (!main) {
+        return false;
+    }
+    takeMainLayout(std::move(*main));
+    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed);
+    if (!lighting) {
+        return false;
+    }
+    m_layouts.lighting = std::move(*lighting);
+    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed);
+    if (!advanced) {
+        return false;
+    }
+    m_layouts.advanced = std::move(*advanced);
+    auto warning = loadWarningLayout(st.skinFolder, st.language, onMalformed);
+    if (!warning) {
+        return false;
+    }
+    m_layouts.warning = std::move(*warning);
+    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed);
+    if (!macro) {
+        return false;
+    }
+    m_layouts.macro = std::move(*macro);
     return true;
 }
 
@@ -159,7 +207,6 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.loadMacros) {
         m_hooks.loadMacros();
     }
-    m_popupOpen = false;
     createTrayIcon();
 
     st.connected = m_hooks.discoverDevice && m_hooks.discoverDevice() ? 1 : 0;
@@ -226,7 +273,18 @@ void CVEL_TamselDlg::runExitSequence() {
     emit programEnded();
 }
 
+void CVEL_TamselDlg::setFileDialogs(FileDialogPresenter* dialogs) noexcept {
+    m_fileDialogs = dialogs != nullptr ? dialogs : &m_qtFileDialogs;
+}
+
+void CVEL_TamselDlg::setUrlOpener(UrlOpener* opener) noexcept {
+    m_urlOpener = opener != nullptr ? opener : &m_desktopUrls;
+}
+
 void CVEL_TamselDlg::hideToTray() {
+    if (isVisible() && !isMinimized()) {
+        m_hiddenAt = pos();
+    }
     showMinimized();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Hidden without a tray the window could not be reached again: it stays minimised.
@@ -245,8 +303,16 @@ void CVEL_TamselDlg::hideToTray() {
 }
 
 void CVEL_TamselDlg::showAndRestore() {
+    // A window manager places a window shown again as if it were new.
+    if (m_hiddenAt) {
+        move(*m_hiddenAt);
+    }
     show();
     showNormal();
+    if (m_hiddenAt) {
+        move(*m_hiddenAt);
+        m_hiddenAt.reset();
+    }
     raise();
     activateWindow();
 }
@@ -302,6 +368,9 @@ QImage CVEL_TamselDlg::renderPage() {
 }
 
 void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
+    if (m_popups.takeCloseRequest()) {
+        m_popups.destroyFunctionMenu();
+    }
     const AppState& st = m_driver.state();
     const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
     // Only the area asked for is composed and copied; the window keeps the rest.
@@ -435,8 +504,15 @@ void CVEL_TamselDlg::openFunctionMenu(std::int32_t row) {
     m_selectedRow = row;
     const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(row));
     m_popupPoint = QPoint(r.x + x(), r.y + r.height + y());
-    // The function menu (300 x 300 at the popup point) and the left-button warning come with
-    // the popup menus.
+    const int button = row - kFirstButtonRow;
+    if (needsLeftButtonWarning(m_driver.profile(), m_driver.state().keyCount, button)) {
+        WarningDlg warning(m_layouts.warning, m_pictures, m_driver.state().skinFolder, m_popupPoint,
+                           this);
+        if (warning.exec() == WarningDlg::kCancel) {
+            return;
+        }
+    }
+    m_popups.openFunctionMenu(button, m_popupPoint);
 }
 
 void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
@@ -444,7 +520,7 @@ void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
     const int h = m_hover.main;
     switch (page) {
     case kPageMain:
-        m_popupOpen = false;
+        m_popups.destroyFunctionMenu();
         if (h == kTabAdvanced) {
             goToPage(kPageAdvanced);
         } else if (h == kTabMacro) {
@@ -458,7 +534,7 @@ void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
         }
         break;
     case kPageAdvanced: {
-        m_popupOpen = false;
+        m_popups.destroyFunctionMenu();
         const int a = m_hover.advanced;
         if (h == kTabMain || h == kTabMacro || h == kTabLighting) {
             goToPage(static_cast<std::uint8_t>(h - kTabMain));
@@ -605,39 +681,82 @@ void CVEL_TamselDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
-    // The window menu of a framed window: about and minimise, on an empty area only.
-    if (hitTest(event->pos()).any()) {
+    // The window menu of a framed window: minimise, then about after a separator, anywhere
+    // but on a control of the page shown. Built at each opening, so it speaks the language of
+    // the moment.
+    const PageHover h = hitTest(event->pos());
+    const std::int32_t pageHit = std::array{h.main, h.advanced, h.macro,
+                                            h.lighting}[std::min<std::size_t>(currentPage(), 3)];
+    if (h.main != kNoHit || pageHit != kNoHit) {
         return;
     }
-    QMenu menu(this);
-    QAction* about = menu.addAction(QStringLiteral("&About VEL_Tamsel..."));
-    QAction* minimise = menu.addAction(languageText("Minimize", "Simge durumuna küçült"));
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == about) {
-        CAboutDlg dlg(this);
+    const int language = m_driver.state().language;
+    CVelMenu menu(this);
+    menu.convert(
+        {{languageText("Minimize", "Simge durumuna küçült"), kCmdMinimise, {}},
+         {QString(), 0, {}},
+         {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}}});
+    std::int32_t chosen = 0;
+    connect(&menu, &CVelMenu::commandChosen, this, [&chosen](std::int32_t id) { chosen = id; });
+    menu.exec(event->globalPos());
+    if (chosen == kCmdAbout) {
+        CAboutDlg dlg(language, this);
         dlg.exec();
-    } else if (chosen == minimise) {
+    } else if (chosen == kCmdMinimise) {
         showMinimized();
     }
 }
 
 void CVEL_TamselDlg::revertAndHide() {
-    emit pendingOperation(QStringLiteral("revertAndHide"));
+    m_driver.revertToSnapshot();
+    requestFullRepaint();
+    hideToTray();
 }
+
 void CVEL_TamselDlg::importSettings() {
-    emit pendingOperation(QStringLiteral("importSettings"));
+    const QString chosen = m_fileDialogs->openFileName(
+        this, qs(m_driver.state().appFolder.u16string()), QString::fromLatin1(kSettingsFileFilter));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_driver.importSettings(std::filesystem::path(chosen.toStdU16String()));
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::exportSettings() {
-    emit pendingOperation(QStringLiteral("exportSettings"));
+    const QString chosen = m_fileDialogs->saveFileName(
+        this, qs(m_driver.state().appFolder.u16string()), QString::fromLatin1(kSettingsFileFilter),
+        QStringLiteral("ini"));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_driver.exportSettings(std::filesystem::path(chosen.toStdU16String()));
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::restoreFactorySettings() {
-    emit pendingOperation(QStringLiteral("restoreFactorySettings"));
+    m_driver.restoreFactoryProfiles();
+    applySettings();
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::selectLanguage(int language) {
-    emit pendingOperation(QStringLiteral("selectLanguage(%1)").arg(language));
+    m_driver.selectLanguage(language);
+    if (!reloadLanguageLayouts()) {
+        runExitSequence();
+        return;
+    }
+    // Pictures are read again from disk with the new language's layouts.
+    m_pictures.invalidateFolder(m_driver.state().skinFolder);
+    createTrayIcon();
+    setWindowTitle(qs(m_driver.state().title()));
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::openVendorWebAddress() {
-    emit pendingOperation(QStringLiteral("openVendorWebAddress"));
+    if (const auto address = m_driver.vendorWebAddress()) {
+        m_urlOpener->openUrl(QUrl(qs(*address)));
+    }
 }
 
 } // namespace vel

@@ -6,9 +6,12 @@
 #include "core/skin/lighting_preview.h"
 #include "ui/c_vel_menu.h"
 #include "ui/device_hooks.h"
+#include "ui/file_dialog_presenter.h"
+#include "ui/popup_cascade.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
+#include "ui/url_opener.h"
 
 #include <QDialog>
 #include <QImage>
@@ -16,6 +19,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 
@@ -34,6 +38,11 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
+
+    // The file dialogs of import and export and the opener of the vendor address: the
+    // desktop's unless replaced (tests, trace runs). Not owned; null puts the desktop's back.
+    void setFileDialogs(FileDialogPresenter* dialogs) noexcept;
+    void setUrlOpener(UrlOpener* opener) noexcept;
 
     void runExitSequence();
     void hideToTray();
@@ -54,6 +63,7 @@ public:
     int selectedRow() const noexcept { return m_selectedRow; }
     // Where the function menu of the selected row opens: its left edge, just below it.
     QPoint popupPoint() const noexcept { return m_popupPoint; }
+    PopupCascade& popups() noexcept { return m_popups; }
     // The page as the next paint shows it, composed in full.
     QImage renderPage();
     // The decoded skin pictures every skinned window of the program draws from.
@@ -71,8 +81,6 @@ signals:
     // The first frame has been painted and handed to the display: what the window does not
     // need for it (the simulated mouse's panel) comes after this.
     void firstFramePainted();
-    // Operations of the settings menu that come with a later change.
-    void pendingOperation(const QString& name);
 
 public slots:
     void onPrepareForSleep(bool sleeping);
@@ -90,6 +98,8 @@ protected:
 
 private:
     bool loadSkinLayouts();
+    bool reloadLanguageLayouts();
+    void takeMainLayout(SkinLayout main);
     void createTrayIcon();
     void updateHover(QPoint pos);
     PageHover hitTest(QPoint pos) const;
@@ -109,7 +119,7 @@ private:
     void applySettings();
     QString languageText(const char* english, const char* other) const;
 
-    // Operations of the settings menu and the logo; they do nothing until they are built.
+    // The settings operations of the common controls and the logo.
     void revertAndHide();
     void importSettings();
     void exportSettings();
@@ -128,7 +138,6 @@ private:
     PageHover m_hover;
     PageHover m_painted;
     bool m_pressed = false;
-    bool m_popupOpen = false;
     bool m_sliderDrag = false;
     bool m_exited = false;
     bool m_noTrayTold = false;
@@ -136,8 +145,15 @@ private:
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     LightingPreviewWorker m_preview;
+    PopupCascade m_popups;
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
+    QtFileDialogPresenter m_qtFileDialogs;
+    FileDialogPresenter* m_fileDialogs = &m_qtFileDialogs;
+    DesktopUrlOpener m_desktopUrls;
+    UrlOpener* m_urlOpener = &m_desktopUrls;
+    // Where the window stood when it was hidden, so a show puts it back there.
+    std::optional<QPoint> m_hiddenAt;
 };
 
 } // namespace vel
