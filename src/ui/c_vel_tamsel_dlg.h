@@ -6,6 +6,7 @@
 #include "core/skin/lighting_preview.h"
 #include "ui/c_vel_menu.h"
 #include "ui/device_hooks.h"
+#include "ui/macro_page_controller.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 
@@ -54,6 +55,8 @@ public:
     // Where the function menu of the selected row opens: its left edge, just below it.
     QPoint popupPoint() const noexcept { return m_popupPoint; }
     QImage renderPage() const;
+    // Null before initDialog.
+    MacroPageController* macroPage() const noexcept { return m_macroPage; }
     void goToPage(std::uint8_t page);
 
     // DriverListener, called from any thread.
@@ -84,6 +87,7 @@ protected:
 private:
     bool loadSkinLayouts();
     void createTrayIcon();
+    void createMacroPage();
     void updateHover(QPoint pos);
     PageHover hitTest(QPoint pos) const;
     void requestFullRepaint();
@@ -129,6 +133,7 @@ private:
     LightingPreviewWorker m_preview;
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
+    MacroPageController* m_macroPage = nullptr;
 };
 
 } // namespace vel

@@ -30,6 +30,9 @@ constexpr std::array<PagePictures, 4> kPictures{{
     {"color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"},
 }};
 
+// Macro page entries whose captions are followed by the step list's press and release counts.
+constexpr int kPressCountEntry = 10;
+constexpr int kReleaseCountEntry = 11;
 // Entries of the advanced page.
 constexpr int kPointerBar = 1;
 constexpr int kWheelBar = 4;
@@ -289,6 +292,10 @@ void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
                 text = s.language == 1
                            ? (s.recording ? QStringLiteral("Stop") : QStringLiteral("Record"))
                            : (s.recording ? QStringLiteral("DUR") : QStringLiteral("KAYIT"));
+            } else if (e == kPressCountEntry) {
+                text += QString::number(s.pressCount);
+            } else if (e == kReleaseCountEntry) {
+                text += QString::number(s.releaseCount);
             }
             drawCentredText(p, m.rect(ue), text, s.hover.macro == e ? kCaptionHover : kCaption,
                             font);

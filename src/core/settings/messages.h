@@ -24,6 +24,8 @@ enum class MessageId {
     SkinFileMalformed,
     KeyCaptureSkinMalformed,
     KeyCaptureSkinMissing,
+    // Recording or key capture where no X server can grab the whole keyboard.
+    KeyboardNotGrabbed,
 };
 
 // The English text for a non-zero language, the Turkish text for 0; messages that exist in
