@@ -61,7 +61,7 @@ QString qs(const std::u16string& s) {
 CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresenter& messages,
                                QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Window), m_driver(driver),
-      m_hooks(std::move(hooks)), m_messages(messages), m_painter(m_layouts, m_fonts),
+      m_hooks(std::move(hooks)), m_messages(messages), m_painter(m_layouts, m_fonts, m_pictures),
       m_preview(LightingPreviewWorker::Hooks{
           [this] { return currentPage() == kPageLighting; },
           [this] { return m_driver.profile().dpiLevel; },
@@ -315,15 +315,19 @@ PagePaintState CVEL_TamselDlg::paintState() const {
     return s;
 }
 
-QImage CVEL_TamselDlg::renderPage() const {
+QImage CVEL_TamselDlg::renderPage() {
     const AppState& st = m_driver.state();
     const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
-    return m_painter.paint(st.skinFolder, paintState(), size);
+    return m_painter.paint(st.skinFolder, paintState(), size).copy();
 }
 
-void CVEL_TamselDlg::paintEvent(QPaintEvent*) {
+void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
+    const AppState& st = m_driver.state();
+    const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
+    // Only the area asked for is composed and copied; the window keeps the rest.
+    const QImage& canvas = m_painter.paint(st.skinFolder, paintState(), size, event->region());
     QPainter p(this);
-    p.drawImage(0, 0, renderPage());
+    p.drawImage(0, 0, canvas);
 }
 
 PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
@@ -350,12 +354,12 @@ void CVEL_TamselDlg::updateHover(QPoint pos) {
         return;
     }
     // Every index is painted from the same state, so one paint shows what one per changed
-    // index would, at a quarter of the picture decoding.
+    // index would; it covers the controls left and entered, not the window.
+    const QRegion area = m_painter.hoverChangeRegion(paintState(), m_painted) &
+                         (m_repaintRegion.isEmpty() ? QRegion(rect()) : m_repaintRegion);
     m_painted = m_hover;
-    if (currentPage() == kPageMacro) {
-        repaint(m_repaintRegion.isEmpty() ? QRegion(rect()) : m_repaintRegion);
-    } else {
-        repaint();
+    if (!area.isEmpty()) {
+        repaint(area);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/macro_page_controller.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
+#include "ui/skin_picture_cache.h"
 
 #include <QDialog>
 #include <QImage>
@@ -54,7 +55,10 @@ public:
     int selectedRow() const noexcept { return m_selectedRow; }
     // Where the function menu of the selected row opens: its left edge, just below it.
     QPoint popupPoint() const noexcept { return m_popupPoint; }
-    QImage renderPage() const;
+    // The page as the next paint shows it, composed in full.
+    QImage renderPage();
+    // The decoded skin pictures every skinned window of the program draws from.
+    SkinPictureCache& pictures() noexcept { return m_pictures; }
     // Null before initDialog.
     MacroPageController* macroPage() const noexcept { return m_macroPage; }
     void goToPage(std::uint8_t page);
@@ -119,6 +123,7 @@ private:
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;
+    SkinPictureCache m_pictures;
     SkinPagePainter m_painter;
     QRegion m_repaintRegion;
     PageHover m_hover;

@@ -16,7 +16,7 @@ class QPainter;
 namespace vel {
 
 // A JPEG or PNG from the skin folder; a null image when the file is missing or unreadable.
-// Decoded at each call, so a changed file shows at the next paint.
+// Decoded at each call: windows draw through SkinPictureCache, which calls this once.
 QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fileName);
 
 struct MaskRegion {

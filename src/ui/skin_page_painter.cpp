@@ -3,6 +3,7 @@
 #include "core/settings/dpi_step_table.h"
 #include "core/settings/settings_profile.h"
 #include "ui/skin_image.h"
+#include "ui/skin_picture_cache.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -46,6 +47,8 @@ constexpr int kKnobOffset = 16;
 constexpr int kMaxPointerSpeed = 10;
 constexpr int kMaxWheelSpeed = 10;
 constexpr int kMaxFireTime = 300;
+// Entry of the macro page whose caption says whether a recording runs.
+constexpr int kRecordEntry = 2;
 
 bool isBar(int entry) {
     return entry == kPointerBar || entry == kWheelBar || entry == kFireBar || entry == kDpiSlider;
@@ -55,10 +58,41 @@ QString qs(const std::u16string& s) {
     return QString::fromStdU16String(s);
 }
 
+// Room around a caption's measured box for glyphs that reach past it.
+constexpr int kGlyphOverhang = 3;
+
+QString macroCaption(const SkinLayout& macro, const PagePaintState& s, int e) {
+    if (e == kRecordEntry) {
+        return s.language == 1 ? (s.recording ? QStringLiteral("Stop") : QStringLiteral("Record"))
+                               : (s.recording ? QStringLiteral("DUR") : QStringLiteral("KAYIT"));
+    }
+    QString text = qs(macro.caption(static_cast<std::size_t>(e)));
+    if (e == kPressCountEntry) {
+        text += QString::number(s.pressCount);
+    } else if (e == kReleaseCountEntry) {
+        text += QString::number(s.releaseCount);
+    }
+    return text;
+}
+
+QString buttonName(const PagePaintState& s, int row) {
+    const int k = row - kFirstButtonRow;
+    return k >= 0 && k < static_cast<int>(s.buttonNames.size())
+               ? s.buttonNames[static_cast<std::size_t>(k)]
+               : QString();
+}
+
 } // namespace
 
-SkinPagePainter::SkinPagePainter(const MainWindowLayouts& layouts, const SkinFonts& fonts)
-    : m_layouts(layouts), m_fonts(fonts) {}
+SkinPagePainter::SkinPagePainter(const MainWindowLayouts& layouts, const SkinFonts& fonts,
+                                 SkinPictureCache& pictures)
+    : m_layouts(layouts), m_fonts(fonts), m_pictures(pictures) {}
+
+std::array<QString, 3> SkinPagePainter::pagePictureNames(std::uint8_t page) {
+    const PagePictures& names = kPictures[std::min<std::size_t>(page, 3)];
+    return {QString::fromLatin1(names.normal), QString::fromLatin1(names.over),
+            QString::fromLatin1(names.down)};
+}
 
 int SkinPagePainter::captionCount(std::uint8_t page, int keyCount) {
     switch (page) {
@@ -74,16 +108,25 @@ int SkinPagePainter::captionCount(std::uint8_t page, int keyCount) {
     }
 }
 
-QImage SkinPagePainter::paint(const std::filesystem::path& skinFolder, const PagePaintState& s,
-                              QSize size) const {
-    const PagePictures& names = kPictures[std::min<std::size_t>(s.page, 3)];
-    const QImage normal = loadSkinImage(skinFolder, QString::fromLatin1(names.normal));
-    const QImage over = loadSkinImage(skinFolder, QString::fromLatin1(names.over));
-    const QImage down = loadSkinImage(skinFolder, QString::fromLatin1(names.down));
+const QImage& SkinPagePainter::paint(const std::filesystem::path& skinFolder,
+                                     const PagePaintState& s, QSize size, const QRegion& area) {
+    const std::array<QString, 3> names = pagePictureNames(s.page);
+    const QImage normal = m_pictures.picture(skinFolder, names[0]);
+    const QImage over = m_pictures.picture(skinFolder, names[1]);
+    const QImage down = m_pictures.picture(skinFolder, names[2]);
 
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    QPainter p(&canvas);
+    const bool fresh = m_canvas.size() != size;
+    if (fresh) {
+        m_canvas = QImage(size, QImage::Format_RGB32);
+    }
+    QPainter p(&m_canvas);
+    if (!fresh && !area.isEmpty()) {
+        p.setClipRegion(area);
+    }
+    // What the normal picture does not cover stays black.
+    if (normal.isNull() || normal.width() < size.width() || normal.height() < size.height()) {
+        p.fillRect(m_canvas.rect(), Qt::black);
+    }
     if (!normal.isNull()) {
         p.drawImage(0, 0, normal);
     }
@@ -116,7 +159,84 @@ QImage SkinPagePainter::paint(const std::filesystem::path& skinFolder, const Pag
     }
     composeCommon(p, s, over, down);
     drawCaptions(p, s);
-    return canvas;
+    return m_canvas;
+}
+
+QRegion SkinPagePainter::hoverChangeRegion(const PagePaintState& s, const PageHover& before) const {
+    QRegion changed;
+    const auto add = [&changed](const SkinLayout& layout, std::int32_t entry) {
+        if (entry != kNoHit) {
+            changed += toQRect(layout.rect(static_cast<std::size_t>(entry)));
+        }
+    };
+    if (before.main != s.hover.main) {
+        for (const std::int32_t h : {before.main, s.hover.main}) {
+            add(m_layouts.main, h);
+            if (s.page != 0) {
+                continue;
+            }
+            // A row and its mark light up together, and the row's name turns red.
+            if (h >= kFirstButtonRow && h < kFirstButtonRow + s.keyCount) {
+                add(m_layouts.main, h + 10);
+                changed += captionArea(s, h);
+            } else if (h >= kFirstButtonMark && h < kFirstButtonMark + s.keyCount) {
+                add(m_layouts.main, h - 10);
+            }
+        }
+    }
+    if (s.page == 1 && before.advanced != s.hover.advanced) {
+        add(m_layouts.advanced, before.advanced);
+        add(m_layouts.advanced, s.hover.advanced);
+    }
+    if (s.page == 2 && before.macro != s.hover.macro) {
+        for (const std::int32_t h : {before.macro, s.hover.macro}) {
+            add(m_layouts.macro, h);
+            if (h != kNoHit) {
+                changed += captionArea(s, kCommonControlCount + h);
+            }
+        }
+    }
+    if (s.page == 3 && before.lighting != s.hover.lighting) {
+        add(m_layouts.lighting, before.lighting);
+        add(m_layouts.lighting, s.hover.lighting);
+    }
+    return changed;
+}
+
+QRect SkinPagePainter::captionArea(const PagePaintState& s, int position) const {
+    QString text;
+    SkinRect r;
+    int dx = 0;
+    if (s.page == 0 && position >= kFirstButtonRow && position < kFirstButtonRow + s.keyCount) {
+        text = buttonName(s, position);
+        r = m_layouts.main.rect(static_cast<std::size_t>(position));
+        dx = 15;
+    } else if (s.page == 2 && position >= kCommonControlCount) {
+        const int e = position - kCommonControlCount;
+        text = macroCaption(m_layouts.macro, s, e);
+        r = m_layouts.macro.rect(static_cast<std::size_t>(e));
+    }
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QFontMetrics fm(m_fonts.languageFont(s.language));
+    const int cx = fm.horizontalAdvance(text);
+    const int cy = fm.height();
+    const int x = r.x + (r.width - cx) / 2 + dx;
+    const int y = r.y + (r.height - cy) / 2;
+    const QRect box(x, y, cx, cy);
+    const QRect ink = fm.boundingRect(text).translated(x, y + fm.ascent());
+    return box.united(ink).adjusted(-kGlyphOverhang, -kGlyphOverhang, kGlyphOverhang,
+                                    kGlyphOverhang);
+}
+
+const QImage& SkinPagePainter::knob(const std::filesystem::path& skinFolder) {
+    const QImage source = m_pictures.picture(skinFolder, QStringLiteral("moveRect.png"));
+    if (source.cacheKey() != m_knobSource) {
+        m_knob = premultiplyKnob(source);
+        m_knobSource = source.cacheKey();
+    }
+    return m_knob;
 }
 
 void SkinPagePainter::composeMain(QPainter& p, const PagePaintState& s, const QImage& down) const {
@@ -129,7 +249,7 @@ void SkinPagePainter::composeMain(QPainter& p, const PagePaintState& s, const QI
 }
 
 void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s, const QImage& down,
-                                      const std::filesystem::path& skinFolder) const {
+                                      const std::filesystem::path& skinFolder) {
     const SettingsProfile& prof = s.profile;
     const SkinLayout& a = m_layouts.advanced;
     const int level = std::clamp(prof.dpiLevel, 0, kDpiLevelCount - 1);
@@ -147,9 +267,9 @@ void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s, cons
     const int step = std::min<int>(prof.dpiStep[static_cast<std::size_t>(level)], kMaxDpiStep);
     const int fill = (step + 1) * slider.width / kDpiStepCount;
     copyControlRectLeft(p, down, slider, fill);
-    const QImage knob = premultiplyKnob(loadSkinImage(skinFolder, QStringLiteral("moveRect.png")));
-    if (!knob.isNull()) {
-        p.drawImage(slider.x + fill - kKnobOffset, slider.y, knob);
+    const QImage& knobPicture = knob(skinFolder);
+    if (!knobPicture.isNull()) {
+        p.drawImage(slider.x + fill - kKnobOffset, slider.y, knobPicture);
     }
     const SkinRect pointer = a.rect(kPointerBar);
     copyControlRectLeft(p, down, pointer, prof.pointerSpeed * pointer.width / kMaxPointerSpeed);
@@ -175,20 +295,19 @@ void SkinPagePainter::composeMacro(QPainter& p, const PagePaintState& s, const Q
 }
 
 void SkinPagePainter::composeLighting(QPainter& p, const PagePaintState& s, const QImage& over,
-                                      const QImage& down,
-                                      const std::filesystem::path& skinFolder) const {
+                                      const QImage& down, const std::filesystem::path& skinFolder) {
     const SkinLayout& l = m_layouts.lighting;
     const int mode = std::min<int>(s.profile.lightingMode, kLightingModeCount - 1);
     copyControlRect(p, down, l.rect(static_cast<std::size_t>(mode + 1)));
     const SkinRect preview = l.rect(5);
     if (!s.previewOn) {
-        copyControlRect(p, loadSkinImage(skinFolder, QStringLiteral("color_normal_gray.jpg")),
+        copyControlRect(p, m_pictures.picture(skinFolder, QStringLiteral("color_normal_gray.jpg")),
                         preview);
         return;
     }
     switch (s.previewColour) {
     case 0:
-        copyControlRect(p, loadSkinImage(skinFolder, QStringLiteral("color_over_blue.jpg")),
+        copyControlRect(p, m_pictures.picture(skinFolder, QStringLiteral("color_over_blue.jpg")),
                         preview);
         break;
     case 2:
@@ -252,12 +371,9 @@ void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
     for (int pos = 0; pos < count; ++pos) {
         if (s.page == 0) {
             if (pos >= kFirstButtonRow && pos < kFirstButtonRow + s.keyCount) {
-                const int k = pos - kFirstButtonRow;
-                const QString name = k < static_cast<int>(s.buttonNames.size())
-                                         ? s.buttonNames[static_cast<std::size_t>(k)]
-                                         : QString();
-                drawCentredText(p, m_layouts.main.rect(static_cast<std::size_t>(pos)), name,
-                                s.hover.main == pos ? kCaptionHover : kCaption, font, 15);
+                drawCentredText(p, m_layouts.main.rect(static_cast<std::size_t>(pos)),
+                                buttonName(s, pos), s.hover.main == pos ? kCaptionHover : kCaption,
+                                font, 15);
             } else {
                 drawCommonCaption(p, s, pos);
             }
@@ -287,18 +403,8 @@ void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
             }
         } else if (s.page == 2) {
             const SkinLayout& m = m_layouts.macro;
-            QString text = qs(m.caption(ue));
-            if (e == 2) {
-                text = s.language == 1
-                           ? (s.recording ? QStringLiteral("Stop") : QStringLiteral("Record"))
-                           : (s.recording ? QStringLiteral("DUR") : QStringLiteral("KAYIT"));
-            } else if (e == kPressCountEntry) {
-                text += QString::number(s.pressCount);
-            } else if (e == kReleaseCountEntry) {
-                text += QString::number(s.releaseCount);
-            }
-            drawCentredText(p, m.rect(ue), text, s.hover.macro == e ? kCaptionHover : kCaption,
-                            font);
+            drawCentredText(p, m.rect(ue), macroCaption(m, s, e),
+                            s.hover.macro == e ? kCaptionHover : kCaption, font);
         } else {
             const SkinLayout& l = m_layouts.lighting;
             const bool mode = e >= 1 && e <= 4;

@@ -1,5 +1,6 @@
 // Composes one page of the main window off-screen from its normal, over and down pictures,
-// then draws the captions.
+// then draws the captions. The pictures come from the picture cache and the composition goes
+// into one canvas kept between paints, so a paint allocates and decodes nothing.
 #pragma once
 
 #include "core/settings/settings_profile.h"
@@ -8,6 +9,7 @@
 #include "ui/skin_fonts.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -62,12 +64,25 @@ inline constexpr std::int32_t kFirstButtonRow = 25;
 inline constexpr std::int32_t kFirstButtonMark = 35;
 inline constexpr std::int32_t kLogoEntry = 20;
 
+class SkinPictureCache;
+
 class SkinPagePainter {
 public:
-    SkinPagePainter(const MainWindowLayouts& layouts, const SkinFonts& fonts);
+    SkinPagePainter(const MainWindowLayouts& layouts, const SkinFonts& fonts,
+                    SkinPictureCache& pictures);
 
-    QImage paint(const std::filesystem::path& skinFolder, const PagePaintState& state,
-                 QSize size) const;
+    // Composes the page into the canvas and returns it. With a non-empty `area` only that part
+    // is composed and the rest of the canvas is left as it was: a window that repaints `area`
+    // alone must make it cover every pixel that changed since its last paint.
+    const QImage& paint(const std::filesystem::path& skinFolder, const PagePaintState& state,
+                        QSize size, const QRegion& area = QRegion());
+
+    // The pixels a change of the hover indices from `before` to `state.hover` changes on
+    // `state.page`: the controls left and entered, the ones drawn with them, and their captions.
+    QRegion hoverChangeRegion(const PagePaintState& state, const PageHover& before) const;
+
+    // The normal, over and down pictures of a page, in that order.
+    static std::array<QString, 3> pagePictureNames(std::uint8_t page);
 
     // Caption positions drawn per page; the main page reaches every button row.
     static int captionCount(std::uint8_t page, int keyCount);
@@ -75,17 +90,26 @@ public:
 private:
     void composeMain(QPainter& p, const PagePaintState& s, const QImage& down) const;
     void composeAdvanced(QPainter& p, const PagePaintState& s, const QImage& down,
-                         const std::filesystem::path& skinFolder) const;
+                         const std::filesystem::path& skinFolder);
     void composeMacro(QPainter& p, const PagePaintState& s, const QImage& down) const;
     void composeLighting(QPainter& p, const PagePaintState& s, const QImage& over,
-                         const QImage& down, const std::filesystem::path& skinFolder) const;
+                         const QImage& down, const std::filesystem::path& skinFolder);
     void composeCommon(QPainter& p, const PagePaintState& s, const QImage& over,
                        const QImage& down) const;
     void drawCaptions(QPainter& p, const PagePaintState& s) const;
     void drawCommonCaption(QPainter& p, const PagePaintState& s, int entry) const;
+    // Where caption `position` of the page lands, with room for the glyphs' overhang; empty
+    // for a position whose colour never follows the hover.
+    QRect captionArea(const PagePaintState& s, int position) const;
+    const QImage& knob(const std::filesystem::path& skinFolder);
 
     const MainWindowLayouts& m_layouts;
     const SkinFonts& m_fonts;
+    SkinPictureCache& m_pictures;
+    QImage m_canvas;
+    // The knob premultiplied, and the cache key of the picture it was made from.
+    QImage m_knob;
+    qint64 m_knobSource = 0;
 };
 
 } // namespace vel

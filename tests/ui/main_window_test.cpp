@@ -38,6 +38,18 @@ QPoint centre(const SkinRect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
+// The areas the window was asked to paint.
+class PaintAreas final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            areas << static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    QList<QRegion> areas;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -61,6 +73,7 @@ private slots:
     void hoverIsRecomputedOnEnter();
     void everyButtonRowGetsItsName();
     void hoveredRowNameTurnsRed();
+    void hoverRepaintsOnlyTheControlsLeftAndEntered();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsThatAction();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
@@ -432,6 +445,39 @@ void MainWindowTest::hoveredRowNameTurnsRed() {
     QCOMPARE(redPixels(), 0);
     QTest::mouseMove(m_dlg.get(), centre(row));
     QVERIFY(redPixels() > 10);
+}
+
+void MainWindowTest::hoverRepaintsOnlyTheControlsLeftAndEntered() {
+    start();
+    PaintAreas paints;
+    m_dlg->installEventFilter(&paints);
+    const QRect row = toQRect(mainLayout().rect(26));
+    const QRect mark = toQRect(mainLayout().rect(36));
+    const QRect nextRow = toQRect(mainLayout().rect(27));
+    QTest::mouseMove(m_dlg.get(), QPoint(20, 660));
+    paints.areas.clear();
+
+    QTest::mouseMove(m_dlg.get(), row.center());
+    QCOMPARE(paints.areas.size(), 1);
+    const QRegion entered = paints.areas.takeFirst();
+    QVERIFY(entered.contains(row) && entered.contains(mark));
+    QVERIFY(!entered.intersects(toQRect(mainLayout().rect(28))));
+    QVERIFY(entered.boundingRect().height() < m_dlg->height() / 4);
+
+    // Within the same control nothing is painted; to the next row, both rows and marks.
+    QTest::mouseMove(m_dlg.get(), row.center() + QPoint(5, 1));
+    QVERIFY(paints.areas.isEmpty());
+    QTest::mouseMove(m_dlg.get(), nextRow.center());
+    QCOMPARE(paints.areas.size(), 1);
+    QVERIFY(paints.areas.first().contains(row) && paints.areas.first().contains(nextRow));
+    QVERIFY(!paints.areas.first().intersects(toQRect(mainLayout().rect(29))));
+
+    // A page change paints the whole window.
+    paints.areas.clear();
+    m_dlg->goToPage(1);
+    QTRY_VERIFY(!paints.areas.isEmpty());
+    QVERIFY(paints.areas.first().contains(m_dlg->rect()));
+    m_dlg->removeEventFilter(&paints);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {

@@ -6,14 +6,24 @@
 #include "core/device/vendor_report.h"
 #include "core/macros/macro_editor.h"
 #include "core/macros/macro_file.h"
+#include "core/settings/messages.h"
 #include "core/settings/product_key_map.h"
 #include "core/settings/settings_edits.h"
+#include "core/settings/settings_operations.h"
+#include "core/settings/text.h"
 
 namespace vel {
 
 namespace {
 // The firmware needs a moment between the open and the first command.
 constexpr std::chrono::milliseconds kOpenSettleTime{5};
+
+constexpr char kEnglishMacroFile[] = "Macro_EN.dat";
+constexpr char kOtherMacroFile[] = "Macro_CN.dat";
+
+std::u16string withDetail(std::u16string text, const std::string& detail) {
+    return detail.empty() ? text : text + utf8ToUtf16(detail);
+}
 
 std::filesystem::path configPathOf(const std::filesystem::path& appFolder) {
     AppState paths;
@@ -212,6 +222,79 @@ void Driver::advanceReportRate() {
 
 std::u16string Driver::functionName(std::int32_t code) const {
     return m_functionNames.functionName(code, m_macroNames);
+}
+
+void Driver::revertToSnapshot() {
+    SettingsOperations operations(m_settingsFile);
+    SettingsProfile reverted = profile();
+    operations.revertToSnapshot(reverted, m_state.keyCount);
+    {
+        const std::lock_guard lock(m_profileMutex);
+        m_profile = reverted;
+    }
+    m_listener->repaintRequested();
+}
+
+void Driver::restoreFactorySettings() {
+    SettingsOperations operations(m_settingsFile);
+    SettingsProfile restored = profile();
+    int current = 0;
+    {
+        const std::lock_guard lock(m_profileMutex);
+        current = m_state.currentProfile;
+    }
+    operations.restoreFactoryProfiles(restored,
+                                      FactoryButtons{m_state.keyCount, m_state.keyFactoryCode},
+                                      m_state.language, current);
+    {
+        const std::lock_guard lock(m_profileMutex);
+        m_profile = restored;
+    }
+    applySettings();
+    m_listener->repaintRequested();
+}
+
+bool Driver::importSettings(const std::filesystem::path& chosen) {
+    SettingsOperations operations(m_settingsFile);
+    const auto result = operations.importFrom(chosen);
+    loadProfile(m_state.currentProfile, false);
+    m_listener->repaintRequested();
+    if (!result.ok()) {
+        m_listener->showMessage(
+            withDetail(messageText(MessageId::ImportFailed, m_state.language), result.detail));
+    }
+    return result.ok();
+}
+
+bool Driver::exportSettings(const std::filesystem::path& target) {
+    const SettingsOperations operations(m_settingsFile);
+    const auto result = operations.exportTo(target);
+    m_listener->repaintRequested();
+    if (!result.ok()) {
+        m_listener->showMessage(
+            withDetail(messageText(MessageId::ExportFailed, m_state.language), result.detail));
+    }
+    return result.ok();
+}
+
+void Driver::selectLanguage(int language) {
+    m_state.language = language;
+    SettingsOperations(m_settingsFile).storeLanguage(language);
+    if (m_macros) {
+        m_macros->switchLanguage(
+            language, m_state.appFolder / (language == 0 ? kOtherMacroFile : kEnglishMacroFile));
+    }
+    m_listener->repaintRequested();
+}
+
+std::optional<std::u16string> Driver::vendorWebAddress() {
+    const auto address = SettingsOperations(m_settingsFile).vendorWebAddress();
+    if (!address.ok()) {
+        m_listener->showMessage(messageText(MessageId::WebAddressRefused, m_state.language) +
+                                address.address);
+        return std::nullopt;
+    }
+    return address.address;
 }
 
 } // namespace vel

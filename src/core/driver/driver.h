@@ -74,6 +74,24 @@ public:
     // Executor thread: the report-rate function was pressed.
     void advanceReportRate();
 
+    // Cancel: the current DPI level goes into the snapshot, then the snapshot replaces the
+    // profile in memory. Nothing is sent and the current profile number stays.
+    void revertToSnapshot();
+    // Profiles 1-5 rewritten from the factory values, the current one reloaded and applied.
+    void restoreFactorySettings();
+    // config.ini goes to "config_backup.ini" and chosen replaces it; the current profile is
+    // read again either way and nothing is sent. A failure is told through the listener.
+    bool importSettings(const std::filesystem::path& chosen);
+    // config.ini as it is on disk (unsaved edits are not in it) to target; a failure is told.
+    bool exportSettings(const std::filesystem::path& target);
+    // Stores "VER_SEL" and puts the language in force for the title and the messages, and
+    // loads the language's macro file into the group table. The macro folders keep their
+    // start-up language; the skin layouts and function names are the front end's to reload.
+    void selectLanguage(int language);
+    // The vendor web address when it is an http or https one; otherwise nothing, after the
+    // refusal was told through the listener.
+    std::optional<std::u16string> vendorWebAddress();
+
     FunctionNames& functionNames() noexcept { return m_functionNames; }
     void setMacroNameLookup(MacroNameLookup lookup) { m_macroNames = std::move(lookup); }
     // The text of a button's slot.

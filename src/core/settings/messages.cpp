@@ -12,7 +12,7 @@ struct Texts {
     std::u16string_view turkish;
 };
 
-constexpr std::array<Texts, 18> kMessages{{
+constexpr std::array<Texts, 21> kMessages{{
     {MessageId::ConnectMouse, u"Please connect your USB Mouse : ", u"Lütfen fareyi takın : "},
     {MessageId::MoreThanLimit, u"More than limit!", u"Makro gruplarının sayısı aşıyor!"},
     {MessageId::NewGroupNameInUse, u"'Name Already In Used!", u"' Yinelenen ad!"},
@@ -31,6 +31,12 @@ constexpr std::array<Texts, 18> kMessages{{
     {MessageId::SkinFileMalformed, u"Error INI！", u"Error INI！"},
     {MessageId::KeyCaptureSkinMalformed, u"加载ini错误！", u"加载ini错误！"},
     {MessageId::KeyCaptureSkinMissing, u"找不到配置文件", u"找不到配置文件"},
+    {MessageId::ImportFailed, u"The settings could not be imported; config.ini is unchanged: ",
+     u"Ayarlar içe aktarılamadı; config.ini değişmedi: "},
+    {MessageId::ExportFailed, u"The settings could not be exported: ",
+     u"Ayarlar dışa aktarılamadı: "},
+    {MessageId::WebAddressRefused, u"Only an http or https address is opened: ",
+     u"Yalnızca http veya https adresi açılır: "},
     {MessageId::KeyboardNotGrabbed,
      u"Without an X server only the keys typed into this window are taken.",
      u"X sunucusu olmadan yalnızca bu pencereye yazılan tuşlar alınır."},

@@ -24,6 +24,9 @@ enum class MessageId {
     SkinFileMalformed,
     KeyCaptureSkinMalformed,
     KeyCaptureSkinMissing,
+    ImportFailed,      // followed by the reason
+    ExportFailed,      // followed by the reason
+    WebAddressRefused, // followed by the address
     // Recording or key capture where no X server can grab the whole keyboard.
     KeyboardNotGrabbed,
 };

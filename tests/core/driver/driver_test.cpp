@@ -143,5 +143,43 @@ TEST(DriverMissingFile, EverythingReadsAsZero) {
     EXPECT_FALSE(std::filesystem::exists(driver.state().configPath));
 }
 
+TEST_F(DriverTest, LanguageSwitchIsStoredAndKeepsTheStartupMacroFolders) {
+    Driver driver(m_folder.path(), &m_listener);
+    driver.loadStartupState();
+    const auto macroFolder = driver.state().macroFolder;
+    driver.selectLanguage(0);
+    EXPECT_EQ(driver.state().language, 0);
+    EXPECT_EQ(driver.state().title(), u"Oyun Faresi");
+    EXPECT_EQ(driver.state().macroFolder, macroFolder);
+    EXPECT_EQ(IniFile(m_folder.path() / "config.ini").readString(u"Init", u"VER_SEL", 4), u"0");
+    driver.selectLanguage(1);
+    EXPECT_EQ(driver.state().title(), u"Gaming Mouse");
+    EXPECT_EQ(IniFile(m_folder.path() / "config.ini").readString(u"Init", u"VER_SEL", 4), u"1");
+}
+
+class MessageListener : public DriverListener {
+public:
+    void showMessage(const std::u16string& text) override { messages.push_back(text); }
+    std::vector<std::u16string> messages;
+};
+
+TEST_F(DriverTest, FailuresOfTheWholeFileOperationsAreTold) {
+    MessageListener listener;
+    Driver driver(m_folder.path(), &listener);
+    driver.loadStartupState();
+    EXPECT_FALSE(driver.importSettings(m_folder.path() / "missing.ini"));
+    EXPECT_FALSE(driver.exportSettings(m_folder.path() / "no-folder" / "out.ini"));
+    EXPECT_FALSE(driver.vendorWebAddress().has_value()); // no VENDOR_URL in this file
+    IniFile(m_folder.path() / "config.ini")
+        .writeString(u"PRODUCT", u"VENDOR_URL", u"https://vendor.example/");
+    EXPECT_EQ(driver.vendorWebAddress(), u"https://vendor.example/");
+    ASSERT_EQ(listener.messages.size(), 3U);
+    EXPECT_EQ(listener.messages[0].rfind(u"The settings could not be imported", 0), 0U);
+    EXPECT_EQ(listener.messages[1].rfind(u"The settings could not be exported", 0), 0U);
+    EXPECT_EQ(listener.messages[2], u"Only an http or https address is opened: ");
+    // The current profile was read again after the failed import.
+    EXPECT_EQ(driver.profile().keyFunction[2], 258);
+}
+
 } // namespace
 } // namespace vel

@@ -8,6 +8,7 @@
 #include "core/engine/engine.h"
 #include "core/macros/macro_file.h"
 #include "core/macros/macro_groups.h"
+#include "core/settings/dpi_step_table.h"
 #include "core/settings/ini_file.h"
 
 #include "../settings/temp_folder.h"
@@ -132,6 +133,48 @@ TEST_F(DriverEngineTest, AStaleMacroReferencePlaysNothingAndLaterPressesWork) {
     EXPECT_THAT(test::sentReports(traceBuffer.text()),
                 ElementsAre("consumer 00 cd", "keys 04 00 00 00 00 00", "keys 00 00 00 00 00 00",
                             "buttons ff", "keys 00 00 00 00 00 00"));
+}
+
+TEST_F(DriverEngineTest, CancelKeepsTheDpiLevelTheMouseChose) {
+    pressAndServe(6); // the mouse steps from level 0 to 1
+    driver.editProfile([](SettingsProfile& p) { p.fireTime = 300; });
+    driver.revertToSnapshot();
+    EXPECT_EQ(driver.profile().dpiLevel, mouse.state().activeLevel);
+    EXPECT_EQ(driver.profile().dpiLevel, 1);
+    EXPECT_EQ(driver.profile().fireTime, 0); // as applied: the file had no FIRE_TIME
+    EXPECT_EQ(IniFile(driver.state().configPath).readInt(u"Config6", u"DPI_LEVEL", 4), 1);
+    EXPECT_TRUE(test::sentReports(traceBuffer.text()).empty());
+}
+
+TEST_F(DriverEngineTest, ImportWithoutTheCurrentProfileLoadsZerosAndSendsNothing) {
+    const auto chosen = folder.path() / "other.ini";
+    std::ofstream(chosen, std::ios::binary) << "[Config2]\r\nK0=5\r\nDPI_SET_EN0=1\r\n";
+    ASSERT_TRUE(driver.importSettings(chosen));
+    EXPECT_EQ(driver.profile().keyFunction, (std::array<std::int32_t, 9>{}));
+    EXPECT_EQ(driver.profile().dpiEnabled, (std::array<std::uint8_t, 4>{}));
+    EXPECT_EQ(driver.state().keyCount, 8);
+    EXPECT_EQ(driver.state().currentProfile, 1);
+    EXPECT_TRUE(test::sentReports(traceBuffer.text()).empty());
+}
+
+TEST_F(DriverEngineTest, ExportAfterAnUnsavedDpiChangeWritesTheStoredValue) {
+    driver.editProfile([](SettingsProfile& p) { p.dpiStep[0] = 9; });
+    const auto target = folder.path() / "exported.ini";
+    ASSERT_TRUE(driver.exportSettings(target));
+    EXPECT_EQ(IniFile(target).readInt(u"Config1", u"DPI_SET0", 9), 5);
+    EXPECT_EQ(driver.profile().dpiStep[0], 9);
+}
+
+TEST_F(DriverEngineTest, FactorySettingsAreWrittenLoadedAndSent) {
+    driver.editProfile([](SettingsProfile& p) { p.dpiStep[1] = 2; });
+    driver.restoreFactorySettings();
+    // Profile 1 is current: built-in values; the product key map of this file has no
+    // factory codes, so every button is 0.
+    EXPECT_EQ(driver.profile().dpiStep, (std::array<std::uint8_t, 4>{5, 10, 13, 16}));
+    EXPECT_EQ(driver.profile().keyFunction[1], 0);
+    EXPECT_EQ(mouse.state().dpiCode[1], dpiStepAt(10).deviceCode);
+    EXPECT_FALSE(test::sentReports(traceBuffer.text()).empty());
+    EXPECT_EQ(IniFile(driver.state().configPath).readInt(u"Config6", u"DPI_SET1", 9), 10);
 }
 
 } // namespace

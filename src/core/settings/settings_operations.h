@@ -1,0 +1,86 @@
+// The whole-file and whole-profile operations on config.ini: back to the settings last sent,
+// the factory settings of all profiles, import with its one backup, export, the language
+// choice and the vendor's web address. The window and vel-tamsel-ctl run the same ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/settings/settings_file.h"
+#include "core/settings/settings_profile.h"
+
+namespace vel {
+
+// Beside config.ini; each import overwrites it.
+inline constexpr char kSettingsBackupFileName[] = "config_backup.ini";
+
+// The product facts the factory reset needs (from the product key map).
+struct FactoryButtons {
+    int keyCount = 0;
+    std::array<std::uint8_t, kProfileButtonCount> keyFactoryCode{};
+};
+
+// Why a whole-file copy did not happen; the destination is unchanged then.
+enum class SettingsCopyError {
+    None,
+    SourceNotAFile,   // missing, a folder, a FIFO or a device
+    SourceUnreadable, // a regular file that could not be read to its end
+    BackupFailed,     // import only: the backup could not be written, nothing was replaced
+    WriteFailed,      // the destination's folder refused the new file
+};
+
+struct SettingsCopyResult {
+    SettingsCopyError error = SettingsCopyError::None;
+    // The system's reason, for the message.
+    std::string detail;
+    bool ok() const noexcept { return error == SettingsCopyError::None; }
+};
+
+enum class WebAddressProblem { None, Missing, NotHttp };
+
+struct VendorWebAddress {
+    std::u16string address;
+    WebAddressProblem problem = WebAddressProblem::None;
+    bool ok() const noexcept { return problem == WebAddressProblem::None; }
+};
+
+class SettingsOperations {
+public:
+    explicit SettingsOperations(SettingsFile& file);
+
+    std::filesystem::path backupPath() const;
+
+    // The current DPI level goes into the snapshot (the mouse may have changed it since the
+    // last apply), then the snapshot replaces the profile in memory.
+    void revertToSnapshot(SettingsProfile& profile, int keyCount);
+
+    // Profile 1 from the built-in values and the product's factory codes, profiles 5, 4, 3, 2
+    // from their factory sections (a missing one writes zeros), then the current profile is
+    // loaded into memory. macroStopMode keeps its value in memory. Sending is the caller's.
+    void restoreFactoryProfiles(SettingsProfile& profile, const FactoryButtons& buttons,
+                                int language, int currentProfile);
+
+    // config.ini goes to the backup file, then the chosen file replaces config.ini; each
+    // file is replaced whole or not at all. The chosen file is read before the backup is
+    // written, so choosing the backup itself restores it. Nothing is reloaded here.
+    SettingsCopyResult importFrom(const std::filesystem::path& chosen);
+    // config.ini as it is on disk replaces (or creates) target, whole or not at all.
+    SettingsCopyResult exportTo(const std::filesystem::path& target) const;
+
+    // Stores "VER_SEL" as 0 or 1.
+    void storeLanguage(int language);
+
+    // "VENDOR_URL" of section "PRODUCT": only an http or https address is offered.
+    VendorWebAddress vendorWebAddress() const;
+
+private:
+    SettingsFile& m_file;
+};
+
+// An absolute http or https address with a host and no blanks or control characters.
+bool isOpenableWebAddress(std::u16string_view address);
+
+} // namespace vel
