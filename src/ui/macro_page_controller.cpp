@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QIcon>
+#include <QPalette>
 #include <QScrollBar>
 
 #include <utility>
@@ -131,6 +132,10 @@ void MacroPageController::convertMenus() {
 
 void MacroPageController::reloadLanguage() {
     convertMenus();
+    if (shown() && m_context.languageFont) {
+        m_groupList->setFont(m_context.languageFont());
+        m_stepList->setFont(m_context.languageFont());
+    }
     refresh();
 }
 
@@ -150,6 +155,13 @@ void MacroPageController::enterPage() {
     m_repeatBox = new QLineEdit(m_context.window);
     m_repeatBox->setObjectName(QStringLiteral("repeatBox%1").arg(kRepeatBoxId));
     m_repeatBox->setAlignment(Qt::AlignCenter);
+    m_repeatBox->setFrame(false);
+    QPalette dark = m_repeatBox->palette();
+    dark.setColor(QPalette::Base, QColor(22, 22, 22));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    dark.setColor(QPalette::Disabled, QPalette::Base, QColor(22, 22, 22));
+    m_repeatBox->setPalette(dark);
     m_repeatBox->setGeometry(toRect(layout.editBounds));
     connect(m_repeatBox, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (MacroEditor* e = editor()) {
