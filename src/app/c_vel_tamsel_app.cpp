@@ -8,6 +8,7 @@
 #include "ui/message_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_fonts.h"
+#include "ui/url_opener.h"
 
 #include <QCommandLineParser>
 #include <QDBusConnection>
@@ -164,6 +165,11 @@ int CVEL_TamselApp::run() {
     MessageBoxPresenter messages;
     CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
     driver.setListener(&dlg);
+    std::unique_ptr<TracingUrlOpener> tracedUrls;
+    if (TraceWriter* traceWriter = runtime.trace()) {
+        tracedUrls = std::make_unique<TracingUrlOpener>(*traceWriter);
+        dlg.setUrlOpener(tracedUrls.get());
+    }
     connect(&instance, &SingleInstance::showRequested, &dlg, &CVEL_TamselDlg::showAndRestore);
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);

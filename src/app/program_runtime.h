@@ -16,6 +16,7 @@ namespace vel {
 
 class Driver;
 class SimulatedMouse;
+class TraceWriter;
 class DeviceChangeHandler;
 class HidrawDeviceMonitor;
 class DriverListener;
@@ -39,6 +40,8 @@ public:
     bool ok() const noexcept { return m_ports.traceOpened(); }
     DeviceHooks hooks();
     SimulatedMouse* simulatedMouse() noexcept { return m_ports.simulatedMouse(); }
+    // Null when no trace is asked for.
+    TraceWriter* trace() noexcept { return m_ports.trace(); }
 
     // Arrival and removal of the mouse from now on, told on the UI thread.
     void watchDeviceChanges(DriverListener& listener, QObject* uiContext);

@@ -50,6 +50,8 @@ constexpr std::int32_t kLanguageOther = 18;
 constexpr std::int32_t kLanguageEnglish = 19;
 
 constexpr std::int32_t kRecordButton = 2;
+// The one filter of the import and export dialogs: settings files.
+constexpr char kSettingsFileFilter[] = "All Files(*.ini)";
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
 
 QString qs(const std::u16string& s) {
@@ -109,14 +111,54 @@ bool CVEL_TamselDlg::loadSkinLayouts() {
     if (!macro) {
         return false;
     }
-    m_layouts.main = std::move(*main);
+    takeMainLayout(std::move(*main));
     m_layouts.lighting = std::move(*lighting);
     m_layouts.advanced = std::move(*advanced);
     m_layouts.macro = std::move(*macro);
+    return true;
+}
+
+void CVEL_TamselDlg::takeMainLayout(SkinLayout main) {
+    m_layouts.main = std::move(main);
     for (std::size_t n = 1; n <= kFunctionNameCount; ++n) {
         m_driver.functionNames().setFunctionName(static_cast<int>(n),
                                                  m_layouts.main.functionNames[n]);
     }
+}
+
+// After a language switch the window's layouts come again in the switch's order; any file
+// missing ends the program as it does at start.
+bool CVEL_TamselDlg::reloadLanguageLayouts() {
+    const AppState& st = m_driver.state();
+    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
+    const SkinMalformedHandler onMalformed = [this, malformed] {
+        m_messages.showMessage(this, malformed);
+    };
+    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed);
+    if (!main) {
+        return false;
+    }
+    takeMainLayout(std::move(*main));
+    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed);
+    if (!lighting) {
+        return false;
+    }
+    m_layouts.lighting = std::move(*lighting);
+    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed);
+    if (!advanced) {
+        return false;
+    }
+    m_layouts.advanced = std::move(*advanced);
+    auto warning = loadWarningLayout(st.skinFolder, st.language, onMalformed);
+    if (!warning) {
+        return false;
+    }
+    m_layouts.warning = std::move(*warning);
+    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed);
+    if (!macro) {
+        return false;
+    }
+    m_layouts.macro = std::move(*macro);
     return true;
 }
 
@@ -242,7 +284,18 @@ void CVEL_TamselDlg::runExitSequence() {
     emit programEnded();
 }
 
+void CVEL_TamselDlg::setFileDialogs(FileDialogPresenter* dialogs) noexcept {
+    m_fileDialogs = dialogs != nullptr ? dialogs : &m_qtFileDialogs;
+}
+
+void CVEL_TamselDlg::setUrlOpener(UrlOpener* opener) noexcept {
+    m_urlOpener = opener != nullptr ? opener : &m_desktopUrls;
+}
+
 void CVEL_TamselDlg::hideToTray() {
+    if (isVisible() && !isMinimized()) {
+        m_hiddenAt = pos();
+    }
     showMinimized();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Hidden without a tray the window could not be reached again: it stays minimised.
@@ -261,8 +314,16 @@ void CVEL_TamselDlg::hideToTray() {
 }
 
 void CVEL_TamselDlg::showAndRestore() {
+    // A window manager places a window shown again as if it were new.
+    if (m_hiddenAt) {
+        move(*m_hiddenAt);
+    }
     show();
     showNormal();
+    if (m_hiddenAt) {
+        move(*m_hiddenAt);
+        m_hiddenAt.reset();
+    }
     raise();
     activateWindow();
 }
@@ -648,22 +709,58 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CVEL_TamselDlg::revertAndHide() {
-    emit pendingOperation(QStringLiteral("revertAndHide"));
+    m_driver.revertToSnapshot();
+    requestFullRepaint();
+    hideToTray();
 }
+
 void CVEL_TamselDlg::importSettings() {
-    emit pendingOperation(QStringLiteral("importSettings"));
+    const QString chosen = m_fileDialogs->openFileName(
+        this, qs(m_driver.state().appFolder.u16string()), QString::fromLatin1(kSettingsFileFilter));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_driver.importSettings(std::filesystem::path(chosen.toStdU16String()));
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::exportSettings() {
-    emit pendingOperation(QStringLiteral("exportSettings"));
+    const QString chosen = m_fileDialogs->saveFileName(
+        this, qs(m_driver.state().appFolder.u16string()), QString::fromLatin1(kSettingsFileFilter),
+        QStringLiteral("ini"));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_driver.exportSettings(std::filesystem::path(chosen.toStdU16String()));
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::restoreFactorySettings() {
-    emit pendingOperation(QStringLiteral("restoreFactorySettings"));
+    m_driver.restoreFactoryProfiles();
+    applySettings();
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::selectLanguage(int language) {
-    emit pendingOperation(QStringLiteral("selectLanguage(%1)").arg(language));
+    m_driver.selectLanguage(language);
+    if (!reloadLanguageLayouts()) {
+        runExitSequence();
+        return;
+    }
+    // Pictures are read again from disk with the new language's layouts.
+    m_pictures.invalidateFolder(m_driver.state().skinFolder);
+    createTrayIcon();
+    if (m_macroPage != nullptr) {
+        m_macroPage->reloadLanguage();
+    }
+    setWindowTitle(qs(m_driver.state().title()));
+    requestFullRepaint();
 }
+
 void CVEL_TamselDlg::openVendorWebAddress() {
-    emit pendingOperation(QStringLiteral("openVendorWebAddress"));
+    if (const auto address = m_driver.vendorWebAddress()) {
+        m_urlOpener->openUrl(QUrl(qs(*address)));
+    }
 }
 
 } // namespace vel

@@ -6,10 +6,12 @@
 #include "core/skin/lighting_preview.h"
 #include "ui/c_vel_menu.h"
 #include "ui/device_hooks.h"
+#include "ui/file_dialog_presenter.h"
 #include "ui/macro_page_controller.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
+#include "ui/url_opener.h"
 
 #include <QDialog>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 
@@ -35,6 +38,11 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
+
+    // The file dialogs of import and export and the opener of the vendor address: the
+    // desktop's unless replaced (tests, trace runs). Not owned; null puts the desktop's back.
+    void setFileDialogs(FileDialogPresenter* dialogs) noexcept;
+    void setUrlOpener(UrlOpener* opener) noexcept;
 
     void runExitSequence();
     void hideToTray();
@@ -71,8 +79,6 @@ public:
 signals:
     // The program ends: the application quits its event loop.
     void programEnded();
-    // Operations of the settings menu that come with a later change.
-    void pendingOperation(const QString& name);
 
 public slots:
     void onPrepareForSleep(bool sleeping);
@@ -90,6 +96,8 @@ protected:
 
 private:
     bool loadSkinLayouts();
+    bool reloadLanguageLayouts();
+    void takeMainLayout(SkinLayout main);
     void createTrayIcon();
     void createMacroPage();
     void updateHover(QPoint pos);
@@ -110,7 +118,7 @@ private:
     void applySettings();
     QString languageText(const char* english, const char* other) const;
 
-    // Operations of the settings menu and the logo; they do nothing until they are built.
+    // The settings operations of the common controls and the logo.
     void revertAndHide();
     void importSettings();
     void exportSettings();
@@ -139,6 +147,12 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
     MacroPageController* m_macroPage = nullptr;
+    QtFileDialogPresenter m_qtFileDialogs;
+    FileDialogPresenter* m_fileDialogs = &m_qtFileDialogs;
+    DesktopUrlOpener m_desktopUrls;
+    UrlOpener* m_urlOpener = &m_desktopUrls;
+    // Where the window stood when it was hidden, so a show puts it back there.
+    std::optional<QPoint> m_hiddenAt;
 };
 
 } // namespace vel

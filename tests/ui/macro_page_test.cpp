@@ -421,8 +421,9 @@ void MacroPageTest::contextMenusFollowTheLanguage() {
     QCOMPARE(texts(MacroContextMenu::Macro),
              (QStringList{QStringLiteral("YENİDEN ADLANDIR"), QStringLiteral("SİL")}));
     QCOMPARE(page().menu(MacroContextMenu::Insert)->itemCount(), std::size_t{26});
-    m_driver->state().language = 1;
-    page().reloadLanguage();
+    // The English language button switches them.
+    click(centre(m_dlg->layouts().main.rect(19)));
+    QCOMPARE(m_driver->state().language, 1);
     QCOMPARE(texts(MacroContextMenu::Step),
              (QStringList{QStringLiteral("Modify  "), QStringLiteral("Delete")}));
 }

@@ -89,7 +89,6 @@ private slots:
     void keysThatWouldCloseADialogAreSwallowed();
     void closeHidesAndExitEnds();
     void secondInstanceRestoresTheFirst();
-    void settingsOperationsAreNotBuiltYet();
     void resumeFromSuspendAppliesAgain();
     void aboutBox();
     void rightClickOnAnEmptyAreaOffersAboutAndMinimise();
@@ -715,23 +714,6 @@ void MainWindowTest::secondInstanceRestoresTheFirst() {
     // The name is taken while the first one runs.
     SingleInstance third;
     QVERIFY(!third.listen());
-}
-
-void MainWindowTest::settingsOperationsAreNotBuiltYet() {
-    start();
-    QSignalSpy pending(m_dlg.get(), &CVEL_TamselDlg::pendingOperation);
-    for (int e : {15, 16, 17, 18, 19, 20}) {
-        click(centre(mainLayout().rect(static_cast<std::size_t>(e))));
-    }
-    QStringList names;
-    for (const auto& args : pending) {
-        names << args.at(0).toString();
-    }
-    QCOMPARE(
-        names,
-        (QStringList{QStringLiteral("importSettings"), QStringLiteral("exportSettings"),
-                     QStringLiteral("restoreFactorySettings"), QStringLiteral("selectLanguage(0)"),
-                     QStringLiteral("selectLanguage(1)"), QStringLiteral("openVendorWebAddress")}));
 }
 
 void MainWindowTest::resumeFromSuspendAppliesAgain() {

@@ -52,6 +52,10 @@ void TraceWriter::launch(std::string_view program) {
     writeLine("launch " + std::string(program));
 }
 
+void TraceWriter::openUrl(std::string_view url) {
+    writeLine("open " + std::string(url));
+}
+
 void TraceWriter::system(std::string_view setting, std::int64_t value) {
     writeLine("system " + std::string(setting) + " " + std::to_string(value));
 }

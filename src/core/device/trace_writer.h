@@ -5,6 +5,7 @@
 //   +0.020 move +10 +0               pointer move injected by the host
 //   +0.020 launch calculator         program started
 //   +0.021 system pointer-speed 10   desktop setting written
+//   +0.030 open https://...          web address opened (the vendor's)
 #pragma once
 
 #include <chrono>
@@ -30,6 +31,8 @@ public:
     void inputReport(std::span<const std::uint8_t> report);
     void move(std::int32_t dx, std::int32_t dy);
     void launch(std::string_view program);
+    // An address handed to the desktop's web opener.
+    void openUrl(std::string_view url);
     void system(std::string_view setting, std::int64_t value);
 
 private:

@@ -236,6 +236,11 @@ void Driver::revertToSnapshot() {
 }
 
 void Driver::restoreFactorySettings() {
+    restoreFactoryProfiles();
+    applySettings();
+}
+
+void Driver::restoreFactoryProfiles() {
     SettingsOperations operations(m_settingsFile);
     SettingsProfile restored = profile();
     int current = 0;
@@ -250,7 +255,6 @@ void Driver::restoreFactorySettings() {
         const std::lock_guard lock(m_profileMutex);
         m_profile = restored;
     }
-    applySettings();
     m_listener->repaintRequested();
 }
 

@@ -79,6 +79,8 @@ public:
     void revertToSnapshot();
     // Profiles 1-5 rewritten from the factory values, the current one reloaded and applied.
     void restoreFactorySettings();
+    // The same without the apply, for a front end that applies through its own path.
+    void restoreFactoryProfiles();
     // config.ini goes to "config_backup.ini" and chosen replaces it; the current profile is
     // read again either way and nothing is sent. A failure is told through the listener.
     bool importSettings(const std::filesystem::path& chosen);

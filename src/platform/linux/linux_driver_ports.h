@@ -43,6 +43,8 @@ public:
     bool traceOpened() const noexcept { return m_traceOpened; }
     // Only when traceOpened().
     DriverPorts ports();
+    // Null when no trace is asked for.
+    TraceWriter* trace() noexcept { return m_trace.get(); }
     // Null unless simulating.
     SimulatedMouse* simulatedMouse() noexcept { return m_simulated.get(); }
     // True for the real mouse: its arrivals and removals come from the udev monitor.

@@ -1,0 +1,358 @@
+// The settings operations of the main window's common controls and logo: cancel, import,
+// export, factory settings, the two language buttons and the vendor address, driven by clicks
+// on the shipped skin's rectangles with the dialogs and the desktop opener recorded.
+#include "core/device/trace_writer.h"
+#include "core/driver/driver.h"
+#include "core/macros/macro_editor.h"
+#include "core/macros/macro_file.h"
+#include "core/settings/ini_file.h"
+#include "core/skin/skin_entry.h"
+#include "ui/c_vel_tamsel_dlg.h"
+#include "ui/file_dialog_presenter.h"
+#include "ui/message_presenter.h"
+#include "ui/url_opener.h"
+
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace vel;
+
+namespace {
+
+constexpr int kCancel = 2;
+constexpr int kImport = 15;
+constexpr int kExport = 16;
+constexpr int kFactory = 17;
+constexpr int kTurkish = 18;
+constexpr int kEnglish = 19;
+constexpr int kLogo = 20;
+
+class RecordingPresenter final : public MessagePresenter {
+public:
+    void showMessage(QWidget*, const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+class ScriptedFileDialogs final : public FileDialogPresenter {
+public:
+    QString openFileName(QWidget*, const QString& folder, const QString& filter) override {
+        asked << QStringLiteral("open %1 %2").arg(folder, filter);
+        return answer;
+    }
+    QString saveFileName(QWidget*, const QString& folder, const QString& filter,
+                         const QString& suffix) override {
+        asked << QStringLiteral("save %1 %2 %3").arg(folder, filter, suffix);
+        return answer;
+    }
+    QString answer;
+    QStringList asked;
+};
+
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    void openUrl(const QUrl& url) override { opened << url.toString(); }
+    QStringList opened;
+};
+
+QPoint centre(const SkinRect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+std::string textOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QString qs(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+} // namespace
+
+class SettingsOperationsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void languageSwitchRedrawsTheShownPage_data();
+    void languageSwitchRedrawsTheShownPage();
+    void cancelDropsUnappliedEditsAndHides();
+    void importAndExportGoThroughTheirDialogs();
+    void factorySettingsAreWrittenAndApplied();
+    void logoOpensOnlyWebAddresses_data();
+    void logoOpensOnlyWebAddresses();
+    void tracedRunWritesTheAddressInsteadOfOpeningIt();
+    void windowComesBackWhereItWas();
+
+private:
+    void start(int language);
+    std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
+    std::filesystem::path configPath() const { return dataDir() / "config.ini"; }
+    const SkinLayout& mainLayout() const { return m_dlg->layouts().main; }
+    void click(int mainEntry);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<CVEL_TamselDlg> m_dlg;
+    RecordingPresenter m_messages;
+    ScriptedFileDialogs m_files;
+    RecordingUrlOpener m_urls;
+    int m_applies = 0;
+};
+
+void SettingsOperationsWindowTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    std::filesystem::copy(VEL_DATA_BUILD_DIR, dataDir(), std::filesystem::copy_options::recursive);
+    m_messages.texts.clear();
+    m_files = {};
+    m_urls.opened.clear();
+    m_applies = 0;
+}
+
+void SettingsOperationsWindowTest::cleanup() {
+    if (m_driver) {
+        m_driver->setListener(nullptr);
+    }
+    m_dlg.reset();
+    m_driver.reset();
+    m_dir.reset();
+}
+
+void SettingsOperationsWindowTest::start(int language) {
+    IniFile(configPath()).writeInt(u"Init", u"VER_SEL", language);
+    m_driver = std::make_unique<Driver>(dataDir());
+    DeviceHooks hooks;
+    hooks.discoverDevice = [] { return true; };
+    hooks.applySettings = [this] { ++m_applies; };
+    hooks.loadMacros = [this] { m_driver->loadMacros(); };
+    m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
+    m_dlg->setFileDialogs(&m_files);
+    m_dlg->setUrlOpener(&m_urls);
+    m_driver->setListener(m_dlg.get());
+    QVERIFY(m_dlg->initDialog());
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+}
+
+void SettingsOperationsWindowTest::click(int mainEntry) {
+    const QPoint at = centre(mainLayout().rect(static_cast<std::size_t>(mainEntry)));
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("main") << int(kPageMain);
+    QTest::newRow("advanced") << int(kPageAdvanced);
+    QTest::newRow("macro") << int(kPageMacro);
+    QTest::newRow("lighting") << int(kPageLighting);
+}
+
+void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
+    QFETCH(int, page);
+    start(1);
+    const auto page8 = static_cast<std::uint8_t>(page);
+    m_dlg->goToPage(page8);
+    const auto macroFolder = m_driver->state().macroFolder;
+    struct Expected {
+        int language;
+        int button;
+        const char* folder;
+        const char* suffix;
+        const char* macroFile;
+        QStringList tray;
+    };
+    const Expected steps[] = {
+        {0,
+         kTurkish,
+         "INI_CN",
+         "",
+         "Macro_CN.dat",
+         {QStringLiteral("PENCEREY?GÖSTER"), QStringLiteral("SÜRÜCÜDEN ÇIK")}},
+        {1,
+         kEnglish,
+         "INI_EN",
+         "_en",
+         "Macro_EN.dat",
+         {QStringLiteral("Show Window"), QStringLiteral("Exit Driver")}},
+    };
+    for (const auto& step : steps) {
+        const QImage before = m_dlg->renderPage();
+        QVERIFY(m_dlg->pictures().size() > 0);
+        click(step.button);
+        // The pictures are read from disk again for the next paint.
+        QCOMPARE(m_dlg->pictures().size(), std::size_t{0});
+        QCOMPARE(m_dlg->currentPage(), page8);
+        QCOMPARE(m_driver->state().language, step.language);
+        QCOMPARE(IniFile(configPath()).readInt(u"Init", u"VER_SEL", 4), step.language);
+
+        // Captions, function names and the warning layout of the language's files.
+        const auto folder = dataDir() / "skins" / step.folder;
+        const auto skin = [&](const char* name) {
+            return IniFile(folder / (std::string(name) + step.suffix + ".ini"));
+        };
+        const auto caption = [](const IniFile& file) {
+            return readSkinEntry(file, u"BUTTONPOS", 0).fields[5];
+        };
+        QCOMPARE(mainLayout().caption(0), caption(skin("skin_main")));
+        QCOMPARE(m_dlg->layouts().advanced.caption(0), caption(skin("skin_advance")));
+        QCOMPARE(m_dlg->layouts().lighting.caption(0), caption(skin("skin_color")));
+        QCOMPARE(m_dlg->layouts().macro.caption(0), caption(skin("skin_mac")));
+        QCOMPARE(m_dlg->layouts().warning.caption(0), caption(skin("LBWarning")));
+        QCOMPARE(qs(m_driver->functionName(1)),
+                 qs(skin("skin_main").readString(u"FUN_STRING", u"1", 259)));
+
+        QCOMPARE(m_dlg->windowTitle(), qs(m_driver->state().title()));
+        QStringList tray;
+        for (const QAction* action : m_dlg->trayMenu()->actions()) {
+            tray << action->text();
+        }
+        QCOMPARE(tray, step.tray);
+        QCOMPARE(m_dlg->trayIcon()->toolTip(), qs(m_driver->state().title()));
+
+        // The macros of the language's macro file; the macro folders stay.
+        GroupMacroTable expected;
+        loadGroupMacros(dataDir() / step.macroFile, expected, step.language);
+        QVERIFY(expected.records[0].name() != u"");
+        QCOMPARE(qs(m_driver->macroEditor()->table().records[0].name()),
+                 qs(expected.records[0].name()));
+        QCOMPARE(m_driver->state().macroFolder, macroFolder);
+
+        QVERIFY(m_dlg->renderPage() != before);
+    }
+    QCOMPARE(m_dlg->windowTitle(), qs(m_driver->state().titleEnglish));
+    QVERIFY(m_messages.texts.isEmpty());
+    QCOMPARE(m_applies, 1);
+}
+
+void SettingsOperationsWindowTest::cancelDropsUnappliedEditsAndHides() {
+    start(1);
+    const auto applied = m_driver->profile();
+    m_driver->editProfile([](SettingsProfile& p) {
+        p.fireTime = 333;
+        p.keyFunction[0] = 7;
+    });
+    m_driver->takeDeviceDpiLevel(3); // the mouse stepped its level
+    click(kCancel);
+    auto expected = applied;
+    expected.dpiLevel = 3;
+    QCOMPARE(m_driver->profile(), expected);
+    QCOMPARE(IniFile(configPath()).readInt(u"Config6", u"DPI_LEVEL", 4), 3);
+    // No tray on the offscreen platform: the window stays minimised.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(m_dlg->isMinimized());
+    QCOMPARE(m_applies, 1);
+}
+
+void SettingsOperationsWindowTest::importAndExportGoThroughTheirDialogs() {
+    start(1);
+    const auto original = textOf(configPath());
+    const QString folder = QString::fromStdString(dataDir().string());
+
+    // Cancelled dialogs change nothing.
+    click(kImport);
+    click(kExport);
+    QCOMPARE(m_files.asked,
+             (QStringList{QStringLiteral("open %1 All Files(*.ini)").arg(folder),
+                          QStringLiteral("save %1 All Files(*.ini) ini").arg(folder)}));
+    QVERIFY(!std::filesystem::exists(dataDir() / "config_backup.ini"));
+
+    // Export writes the file as it is on disk: the unsaved edit is not in it.
+    m_driver->editProfile([](SettingsProfile& p) { p.fireTime = 333; });
+    const auto exported = dataDir() / "exported.ini";
+    m_files.answer = QString::fromStdString(exported.string());
+    click(kExport);
+    QCOMPARE(textOf(exported), original);
+
+    // Import: a file without the current profile's section loads zeros; nothing is sent.
+    const auto chosen = dataDir() / "chosen.ini";
+    std::ofstream(chosen, std::ios::binary) << "[Config5]\r\nK0=3\r\n";
+    m_files.answer = QString::fromStdString(chosen.string());
+    click(kImport);
+    QCOMPARE(textOf(dataDir() / "config_backup.ini"), original);
+    QCOMPARE(textOf(configPath()), textOf(chosen));
+    QCOMPARE(m_driver->profile().keyFunction, (std::array<std::int32_t, 9>{}));
+    QCOMPARE(m_driver->profile().fireTime, 0);
+    QCOMPARE(m_applies, 1);
+    QVERIFY(m_messages.texts.isEmpty());
+
+    // A failed import says so and leaves the file.
+    m_files.answer = QString::fromStdString((dataDir() / "missing.ini").string());
+    click(kImport);
+    QTRY_COMPARE(m_messages.texts.size(), 1);
+    QVERIFY(m_messages.texts.first().startsWith(QStringLiteral("The settings could not be")));
+    QCOMPARE(textOf(configPath()), textOf(chosen));
+}
+
+void SettingsOperationsWindowTest::factorySettingsAreWrittenAndApplied() {
+    start(1);
+    m_driver->editProfile([](SettingsProfile& p) { p.dpiStep = {1, 1, 1, 1}; });
+    click(kFactory);
+    QCOMPARE(m_applies, 2);
+    QCOMPARE(m_driver->profile().dpiStep, (std::array<std::uint8_t, 4>{5, 10, 13, 16}));
+    const IniFile config(configPath());
+    QCOMPARE(config.readInt(u"Config5", u"K7", 4), config.readInt(u"CfgReset_EN5", u"K7", 4));
+    QCOMPARE(config.readInt(u"Config1", u"K5", 4), config.readInt(u"KEY_UIFC", u"K6_INIT_VAL", 14));
+}
+
+void SettingsOperationsWindowTest::logoOpensOnlyWebAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << QStringLiteral("https://vendor.example/mouse?x=1") << true;
+    QTest::newRow("http") << QStringLiteral("http://vendor.example") << true;
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::newRow("program") << QStringLiteral("calc.exe") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void SettingsOperationsWindowTest::logoOpensOnlyWebAddresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    IniFile(configPath()).writeString(u"PRODUCT", u"VENDOR_URL", address.toStdU16String());
+    start(0);
+    click(kLogo);
+    if (opened) {
+        QCOMPARE(m_urls.opened, QStringList{address});
+        QVERIFY(m_messages.texts.isEmpty());
+    } else {
+        QVERIFY(m_urls.opened.isEmpty());
+        QTRY_COMPARE(m_messages.texts.size(), 1);
+        QCOMPARE(m_messages.texts.first(),
+                 QStringLiteral("Yalnızca http veya https adresi açılır: ") + address);
+    }
+    // The logo is a control of the main page only.
+    m_dlg->goToPage(kPageAdvanced);
+    click(kLogo);
+    QCOMPARE(m_urls.opened.size(), opened ? 1 : 0);
+}
+
+void SettingsOperationsWindowTest::tracedRunWritesTheAddressInsteadOfOpeningIt() {
+    std::ostringstream text;
+    TraceWriter trace(text, [] { return std::chrono::steady_clock::duration::zero(); });
+    TracingUrlOpener opener(trace);
+    opener.openUrl(QUrl(QStringLiteral("https://vendor.example/a b")));
+    QCOMPARE(QString::fromStdString(text.str()),
+             QStringLiteral("+0.000 open https://vendor.example/a%20b\n"));
+}
+
+void SettingsOperationsWindowTest::windowComesBackWhereItWas() {
+    start(1);
+    m_dlg->move(123, 77);
+    const QPoint placed = m_dlg->pos();
+    m_dlg->hideToTray();
+    m_dlg->move(0, 0); // as a window manager places a window shown again
+    m_dlg->showAndRestore();
+    QCOMPARE(m_dlg->pos(), placed);
+}
+
+QTEST_MAIN(SettingsOperationsWindowTest)
+#include "settings_operations_window_test.moc"
