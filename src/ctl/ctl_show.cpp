@@ -41,6 +41,8 @@ int runShow(CtlContext& context) {
     }
     auto& driver = context.driver;
     loadFunctionNames(driver);
+    // A button holding a macro is named after the macro, as the window names it.
+    driver.loadMacros();
     const auto& state = driver.state();
     const auto profile = driver.profile();
     auto* out = context.out;

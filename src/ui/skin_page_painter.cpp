@@ -2,6 +2,7 @@
 
 #include "core/settings/dpi_step_table.h"
 #include "core/settings/settings_profile.h"
+#include "core/skin/skin_drawing_rules.h"
 #include "ui/skin_image.h"
 #include "ui/skin_picture_cache.h"
 
@@ -13,9 +14,13 @@
 namespace vel {
 namespace {
 
-const QColor kCaption(255, 255, 255);
-const QColor kCaptionHover(255, 0, 0);
-const QColor kCaptionSelected(0, 216, 255);
+QColor toQColor(Rgb c) {
+    return {c.red, c.green, c.blue};
+}
+
+const QColor kCaption = toQColor(kCaptionColour);
+const QColor kCaptionHover = toQColor(kCaptionHoverColour);
+const QColor kCaptionSelected = toQColor(kCaptionSelectedColour);
 const std::array<QColor, 4> kDpiLevelColours{QColor(0, 0, 255), QColor(255, 0, 255),
                                              QColor(255, 0, 0), QColor(128, 0, 255)};
 

@@ -1,4 +1,6 @@
 #include "core/driver/driver.h"
+#include "core/macros/macro_file.h"
+#include "core/macros/macro_groups.h"
 #include "ctl/ctl_command.h"
 
 #include "../core/settings/temp_folder.h"
@@ -96,6 +98,44 @@ TEST_F(CtlTest, ShowPrintsTheCraftedFilesInOrder) {
     }
     std::fclose(out);
     EXPECT_EQ(printed, kExpectedShow);
+}
+
+TEST_F(CtlTest, ShowNamesTheMacroOfAMacroCode) {
+    // Code 513: group index 1, macro 1, as the window labels the button.
+    std::ofstream(m_folder.path() / "config.ini", std::ios::binary | std::ios::trunc)
+        << "[KEYNUM]\r\nKeyNum=1\r\n[Init]\r\nCurConfig=1\r\nVER_SEL=0\r\n"
+           "[Config1]\r\nK0=513\r\n";
+    Driver driver(m_folder.path());
+    driver.loadStartupState();
+    const auto folder = driver.state().macroFolder;
+    std::filesystem::create_directories(folder);
+    MacroGroups groups;
+    groups.groupCount = 2;
+    groups.groupNames[0] = u"Bir";
+    groups.groupNames[1] = u"İki";
+    ASSERT_TRUE(groups.saveGroupList(folder));
+    const std::vector<MacroStep> steps = {{4, StepAction::Press, 0}};
+    const MacroRecord first = MacroRecord::make(u"A", MacroMode::Once, 1, steps);
+    const MacroRecord macros[] = {first, MacroRecord::make(u"Şarkı", MacroMode::Once, 1, steps)};
+    ASSERT_TRUE(writeMacroFile(folder / "Bir.dat", {&first, 1}, 0));
+    ASSERT_TRUE(writeMacroFile(folder / "İki.dat", macros, 0));
+
+    const CtlOptions options;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    CtlContext context{driver, options, {}, out, stderr};
+    EXPECT_EQ(runShow(context), kExitOk);
+    std::rewind(out);
+    std::string printed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+        printed += buffer;
+    }
+    std::fclose(out);
+    EXPECT_NE(printed.find("button.0.code=513\nbutton.0.name=\xC5\x9E"
+                           "ark\xC4\xB1\n"),
+              std::string::npos)
+        << printed;
 }
 
 TEST_F(CtlTest, ProgramOptionsAndExitCodes) {

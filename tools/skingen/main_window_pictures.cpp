@@ -163,7 +163,52 @@ QImage MainWindowPictures::page(Page page, Look look, std::optional<QColor> ligh
         lightingPage(painter, style, look, light);
         break;
     }
+    captionWells(style, page);
     return image;
+}
+
+void MainWindowPictures::captionWells(SkinStyle& style, Page page) const {
+    const auto wells = [&](const SkinDefinition& layout, std::initializer_list<int> entries) {
+        for (const int n : entries) {
+            const QRect r = layout.entry(n);
+            if (!r.isEmpty()) {
+                style.captionWell(QRectF(r));
+            }
+        }
+    };
+    // The common controls' captions that stand inside them (profile and file captions stand
+    // below theirs, on the body).
+    wells(m_skins.main, {kSave, kProfilesLabel, kRevert, kApply, kSettingsLabel, kFirstTab,
+                         kFirstTab + 1, kFirstTab + 2, kFirstTab + 3, kTurkish, kEnglish});
+    switch (page) {
+    case Page::Main:
+        wells(m_skins.main, {kMouseHeading, kHint, kRowsHeading});
+        for (int k = 0; k < std::min(m_skins.buttonCount, kMaxButtons); ++k) {
+            wells(m_skins.main, {kFirstRow + k});
+        }
+        break;
+    case Page::Advanced:
+        wells(m_skins.advanced, {0, 3, 6, 2, 5, 8});
+        for (int j = 0; j < 4; ++j) {
+            wells(m_skins.advanced, {kFirstDpiValue + j});
+        }
+        break;
+    case Page::Macro:
+        wells(m_skins.macro, {0, 1, 4, 7, 10, 11});
+        // Record, insert and the two check buttons carry a glyph at their left edge.
+        for (const int n : {kRecord, kInsert, kWhileHeld, kRepeat}) {
+            style.captionWell(QRectF(m_skins.macro.entry(n)), 30);
+        }
+        break;
+    case Page::Lighting:
+        wells(m_skins.lighting, {kLightingHeading});
+        // Each mode tile carries its glyph at the left edge.
+        for (int i = 0; i < 4; ++i) {
+            const QRectF tile(m_skins.lighting.entry(kFirstMode + i));
+            style.captionWell(tile, 20 + tile.height() * 0.56);
+        }
+        break;
+    }
 }
 
 void MainWindowPictures::frame(QPainter& painter, SkinStyle& style, Page page, Look look) const {

@@ -28,6 +28,8 @@ public:
     QImage knob() const;
 
 private:
+    // Dark grounds under the window's captions, so each caption colour stays readable.
+    void captionWells(SkinStyle& style, Page page) const;
     QPainterPath shape() const;
     void frame(QPainter& painter, SkinStyle& style, Page page, Look look) const;
     void mainPage(QPainter& painter, SkinStyle& style, Look look) const;

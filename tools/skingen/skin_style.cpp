@@ -377,6 +377,20 @@ void SkinStyle::modeTile(const QRectF& r, Look look, Glyph g) {
     glyph(box, g, look == Look::Normal ? kDimText : (look == Look::Over ? kAccent : kText));
 }
 
+void SkinStyle::captionWell(const QRectF& r, qreal leftMargin) {
+    const qreal margin = std::round(r.width() * 0.12);
+    const qreal left = leftMargin < 0 ? margin : leftMargin;
+    const qreal height = std::min(r.height() - 4, 22.0);
+    const QRectF well(r.left() + left, r.center().y() - height / 2, r.width() - left - margin,
+                      height);
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(QColor(6, 7, 10));
+    m_painter.drawRoundedRect(well, 4, 4);
+    m_painter.restore();
+}
+
 void SkinStyle::text(const QRectF& r, const QString& label, const QColor& colour, qreal pixelSize,
                      bool bold, Qt::Alignment align) {
     m_painter.save();

@@ -61,6 +61,10 @@ public:
     void text(const QRectF& r, const QString& text, const QColor& colour, qreal pixelSize,
               bool bold, Qt::Alignment align = Qt::AlignCenter);
     void glyph(const QRectF& r, Glyph glyph, const QColor& colour);
+    // The dark ground under a caption the program writes: the control's look shows around it,
+    // and white, red and cyan captions keep a contrast of 4.5:1 or more in every look.
+    // leftMargin keeps a glyph at the control's left edge clear (negative: the usual margin).
+    void captionWell(const QRectF& r, qreal leftMargin = -1);
 
 private:
     void plate(const QRectF& r, qreal radius, Look look, bool danger);

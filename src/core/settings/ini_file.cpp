@@ -1,6 +1,7 @@
 #include "core/settings/ini_file.h"
 
 #include "core/settings/text.h"
+#include "core/settings/windows_1254.h"
 
 #include <atomic>
 #include <fstream>
@@ -18,7 +19,9 @@ namespace vel {
 
 namespace {
 
-enum class Encoding { Utf8, Utf16Le };
+// A file without BOM that is not UTF-8 comes from a Windows program writing its ANSI code
+// page; the Turkish one is the product's.
+enum class Encoding { Utf8, Utf16Le, Windows1254 };
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr char kUtf16LeBom[] = "\xFF\xFE";
@@ -76,7 +79,27 @@ std::string encodeUtf16Le(std::u16string_view text) {
 }
 
 std::string encode(Encoding encoding, std::u16string_view text) {
-    return encoding == Encoding::Utf16Le ? encodeUtf16Le(text) : utf16ToUtf8(text);
+    switch (encoding) {
+    case Encoding::Utf16Le:
+        return encodeUtf16Le(text);
+    case Encoding::Windows1254:
+        return utf16ToWindows1254(text);
+    case Encoding::Utf8:
+        break;
+    }
+    return utf16ToUtf8(text);
+}
+
+std::u16string decode(Encoding encoding, std::string_view bytes) {
+    switch (encoding) {
+    case Encoding::Utf16Le:
+        return decodeUtf16Le(bytes);
+    case Encoding::Windows1254:
+        return windows1254ToUtf16(bytes);
+    case Encoding::Utf8:
+        break;
+    }
+    return utf8ToUtf16(bytes);
 }
 
 std::optional<std::string> readBytes(const std::filesystem::path& path) {
@@ -94,6 +117,8 @@ Document parse(std::string_view bytes) {
         doc.bom = kUtf16LeBom;
     } else if (bytes.starts_with(kUtf8Bom)) {
         doc.bom = kUtf8Bom;
+    } else if (!isValidUtf8(bytes)) {
+        doc.encoding = Encoding::Windows1254;
     }
     bytes.remove_prefix(doc.bom.size());
 
@@ -124,8 +149,7 @@ Document parse(std::string_view bytes) {
         line.raw.assign(bytes.substr(start, end - start));
         line.eol.assign(bytes.substr(end, next - end));
         start = next;
-        line.text =
-            doc.encoding == Encoding::Utf16Le ? decodeUtf16Le(line.raw) : utf8ToUtf16(line.raw);
+        line.text = decode(doc.encoding, line.raw);
         if (!eolSeen && !line.eol.empty()) {
             eolSeen = true;
             doc.newEol =

@@ -20,6 +20,13 @@ constexpr std::int32_t centredTextOrigin(std::int32_t rectPos, std::int32_t rect
     return rectPos + (rectSize - textSize) / 2;
 }
 
+// Caption colours of the main window's pages: plain, under the pointer, the selected choice
+// (lighting mode, DPI level). The pictures keep a dark ground under every caption so each
+// stays readable (contrast 4.5:1 or more) in every look of its control.
+inline constexpr Rgb kCaptionColour{255, 255, 255};
+inline constexpr Rgb kCaptionHoverColour{255, 0, 0};
+inline constexpr Rgb kCaptionSelectedColour{0, 216, 255};
+
 inline constexpr Rgb kMenuGradientStart{0, 0, 255};
 inline constexpr Rgb kMenuGradientEnd{0, 255, 255};
 

@@ -166,6 +166,21 @@ TEST_F(IniFileTest, BytesThatAreNoUtf8SurviveAWriteElsewhere) {
     EXPECT_EQ(bytesOf(path), "[A]\r\nname=Caf\xE9\r\nx=2\r\n");
 }
 
+TEST_F(IniFileTest, AWindowsFileWithoutBomKeepsItsTurkishText) {
+    // "Oyun Faresi Şık" and "Işık" in the Turkish Windows code page.
+    const auto path = m_folder.path() / "windows.ini";
+    writeBytes(path, "[PRODUCTNAME]\r\nPRODUCTNAME_CN=Oyun Faresi \xDE\xFDk\r\n"
+                     "; \xDD\xE7 \xD0\r\n[Config1]\r\nK0=1\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(u"PRODUCTNAME", u"PRODUCTNAME_CN", 34), u"Oyun Faresi Şık");
+    ASSERT_TRUE(ini.writeString(u"PRODUCTNAME", u"PRODUCTNAME_EN", u"Işık 中"));
+    ASSERT_TRUE(ini.writeInt(u"Config1", u"K0", 2));
+    EXPECT_EQ(bytesOf(path), "[PRODUCTNAME]\r\nPRODUCTNAME_CN=Oyun Faresi \xDE\xFDk\r\n"
+                             "; \xDD\xE7 \xD0\r\nPRODUCTNAME_EN=I\xFE\xFDk ?\r\n"
+                             "[Config1]\r\nK0=2\r\n");
+    EXPECT_EQ(ini.readString(u"PRODUCTNAME", u"PRODUCTNAME_EN", 34), u"Işık ?");
+}
+
 TEST_F(IniFileTest, LoneCarriageReturnEndsALine) {
     const auto path = m_folder.path() / "mac.ini";
     writeBytes(path, "[A]\rx='1'\ry=2\r\n[B]\rz=3\r");
