@@ -5,6 +5,8 @@
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "core/skin/popup_menu_rules.h"
+#include "platform/linux/autostart_entry.h"
+#include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
 #include "ui/c_menu_dlg.h"
 #include "ui/c_sub_menu_dlg.h"
@@ -17,17 +19,21 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -186,7 +192,11 @@ int CVEL_TamselApp::run() {
         QStringLiteral("screenshots"),
         QStringLiteral("Save the four pages as PNG pictures in DIR, then end."),
         QStringLiteral("DIR"));
+    const QCommandLineOption hidden(
+        QStringLiteral("hidden"),
+        QStringLiteral("Start in the tray without showing the window (as at login)."));
     parser.addOption(simulate);
+    parser.addOption(hidden);
     parser.addOption(screenshots);
     parser.addOption(trace);
     parser.addOption(dataDir);
@@ -195,6 +205,18 @@ int CVEL_TamselApp::run() {
     SingleInstance instance;
     if (instance.askRunningInstanceToShow()) {
         return 0;
+    }
+    // vel-tamsel-ctl run may serve the buttons already; a second engine would play every
+    // macro twice.
+    const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
+                                                 platform::EngineHolder::Window);
+    if (engineLock.state() == platform::EngineSessionLock::State::HeldByOther) {
+        std::fprintf(stderr, "vel-tamsel: %s\n", engineLock.refusal().c_str());
+        return 1;
+    }
+    if (engineLock.state() == platform::EngineSessionLock::State::Unavailable) {
+        std::fprintf(stderr, "vel-tamsel: cannot lock the engine (%s)\n",
+                     engineLock.detail().c_str());
     }
     instance.listen();
 
@@ -218,6 +240,14 @@ int CVEL_TamselApp::run() {
     options.dataDir = folder.folder;
 
     installFontSubstitutes();
+    // The system's font list is read on a worker while the window reads its files: the first
+    // caption painted needs it, nothing before.
+    std::future<void> fontList;
+    try {
+        fontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first caption reads the list itself.
+    }
     setWindowIcon(
         QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
 
@@ -236,6 +266,15 @@ int CVEL_TamselApp::run() {
         dlg.setUrlOpener(tracedUrls.get());
     }
     connect(&instance, &SingleInstance::showRequested, &dlg, &CVEL_TamselDlg::showAndRestore);
+    const platform::AutostartEntry autostart(platform::AutostartEntry::userConfigHome());
+    dlg.setStartAtLoginHooks(StartAtLoginHooks{
+        [&autostart] { return autostart.enabled(); },
+        [&autostart](bool on) {
+            std::string error;
+            const auto program = toPath(applicationFilePath());
+            const bool done = on ? autostart.enable(program, error) : autostart.disable(error);
+            return done ? std::string() : error;
+        }});
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);
 
@@ -248,7 +287,11 @@ int CVEL_TamselApp::run() {
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
         SLOT(onPrepareForSleep(bool)));
-    dlg.show();
+    // Hidden only where the tray can bring the window back.
+    if (!parser.isSet(hidden) || parser.isSet(screenshots) ||
+        !QSystemTrayIcon::isSystemTrayAvailable()) {
+        dlg.show();
+    }
     if (parser.isSet(screenshots)) {
         const int status = saveScreenshots(dlg, parser.value(screenshots)) ? 0 : 1;
         dlg.runExitSequence();
@@ -256,14 +299,21 @@ int CVEL_TamselApp::run() {
         return status;
     }
 
+    // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;
     if (SimulatedMouse* mouse = runtime.simulatedMouse()) {
-        const AppState& st = driver.state();
-        std::vector<std::uint8_t> buttons(
-            st.keyMap.begin(), st.keyMap.begin() + std::clamp(st.keyCount, 0, kMaxKeyCount));
-        panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
-        panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
-        panel->show();
+        connect(
+            &dlg, &CVEL_TamselDlg::firstFramePainted, this,
+            [&panel, &driver, &dlg, mouse] {
+                const AppState& st = driver.state();
+                std::vector<std::uint8_t> buttons(st.keyMap.begin(),
+                                                  st.keyMap.begin() +
+                                                      std::clamp(st.keyCount, 0, kMaxKeyCount));
+                panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
+                panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
+                panel->show();
+            },
+            Qt::SingleShotConnection);
     }
     const std::unique_ptr<QSocketNotifier> terminationSignals = catchTerminationSignals();
     if (terminationSignals) {

@@ -35,6 +35,7 @@ constexpr std::int32_t kCmdExitDriverOther = 32838;
 // Commands of the window menu.
 constexpr std::int32_t kCmdAbout = 0x10;
 constexpr std::int32_t kCmdMinimise = 0xF020;
+constexpr std::int32_t kCmdStartAtLogin = 0x11;
 
 // Common controls of the main list.
 constexpr std::int32_t kSave = 0;
@@ -55,6 +56,7 @@ constexpr std::int32_t kLanguageOther = 18;
 constexpr std::int32_t kLanguageEnglish = 19;
 
 constexpr std::int32_t kRecordButton = 2;
+const QString kMaskPicture = QStringLiteral("main_mask.jpg");
 // The one filter of the import and export dialogs: settings files.
 constexpr char kSettingsFileFilter[] = "All Files(*.ini)";
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
@@ -176,6 +178,9 @@ bool CVEL_TamselDlg::initDialog() {
     m_driver.loadStartupState();
     AppState& st = m_driver.state();
     setWindowTitle(qs(st.title()));
+    // The pictures of the first paint are decoded on workers while the files are read.
+    const std::array<QString, 3> firstPage = SkinPagePainter::pagePictureNames(kPageMain);
+    m_pictures.prefetch(st.skinFolder, {kMaskPicture, firstPage[0], firstPage[1], firstPage[2]});
 
     if (!loadSkinLayouts()) {
         runExitSequence();
@@ -190,8 +195,8 @@ bool CVEL_TamselDlg::initDialog() {
     }
     m_layouts.warning = std::move(*warning);
 
-    const MaskRegion mask =
-        buildMaskRegion(loadSkinImage(st.skinFolder, QStringLiteral("main_mask.jpg")));
+    // The mask is used once: the cache does not keep it.
+    const MaskRegion mask = buildMaskRegion(m_pictures.take(st.skinFolder, kMaskPicture));
     st.maskWidth = mask.width;
     st.maskHeight = mask.height;
     m_repaintRegion = mask.region;
@@ -397,6 +402,12 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
     const QImage& canvas = m_painter.paint(st.skinFolder, paintState(), size, event->region());
     QPainter p(this);
     p.drawImage(0, 0, canvas);
+    if (!m_framePainted) {
+        m_framePainted = true;
+        // Queued: the frame reaches the display when this paint returns.
+        QMetaObject::invokeMethod(
+            this, [this] { emit firstFramePainted(); }, Qt::QueuedConnection);
+    }
 }
 
 PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
@@ -718,10 +729,21 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
     const int language = m_driver.state().language;
     CVelMenu menu(this);
-    menu.convert(
-        {{languageText("Minimize", "Simge durumuna küçült"), kCmdMinimise, {}},
-         {QString(), 0, {}},
-         {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}}});
+    std::vector<MenuTemplateItem> items{
+        {languageText("Minimize", "Simge durumuna küçült"), kCmdMinimise, {}}};
+    // The skinned menu draws no check marks: the entry says what choosing it does.
+    const bool startsAtLogin = m_startAtLogin.enabled && m_startAtLogin.enabled();
+    if (m_startAtLogin.enabled && m_startAtLogin.set) {
+        items.push_back({startsAtLogin
+                             ? languageText("Do not start at login", "Oturum açılınca başlatma")
+                             : languageText("Start at login", "Oturum açılınca başlat"),
+                         kCmdStartAtLogin,
+                         {}});
+    }
+    items.push_back({QString(), 0, {}});
+    items.push_back(
+        {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}});
+    menu.convert(items);
     std::int32_t chosen = 0;
     connect(&menu, &CVelMenu::commandChosen, this, [&chosen](std::int32_t id) { chosen = id; });
     menu.exec(event->globalPos());
@@ -730,6 +752,11 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
         dlg.exec();
     } else if (chosen == kCmdMinimise) {
         showMinimized();
+    } else if (chosen == kCmdStartAtLogin) {
+        const std::string error = m_startAtLogin.set(!startsAtLogin);
+        if (!error.empty()) {
+            m_messages.showMessage(this, QString::fromStdString(error));
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
+#include "ui/start_at_login_hooks.h"
 #include "ui/url_opener.h"
 
 #include <QDialog>
@@ -48,6 +49,7 @@ public:
     void runExitSequence();
     void hideToTray();
     void showAndRestore();
+    void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }
 
     // Seen by tests and the screenshot script.
     std::uint8_t currentPage() const;
@@ -81,6 +83,9 @@ public:
 signals:
     // The program ends: the application quits its event loop.
     void programEnded();
+    // The first frame has been painted and handed to the display: what the window does not
+    // need for it (the simulated mouse's panel) comes after this.
+    void firstFramePainted();
 
 public slots:
     void onPrepareForSleep(bool sleeping);
@@ -130,6 +135,7 @@ private:
 
     Driver& m_driver;
     DeviceHooks m_hooks;
+    StartAtLoginHooks m_startAtLogin;
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;
@@ -142,6 +148,7 @@ private:
     bool m_sliderDrag = false;
     bool m_exited = false;
     bool m_noTrayTold = false;
+    bool m_framePainted = false;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     LightingPreviewWorker m_preview;
