@@ -190,24 +190,28 @@ TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {
     EXPECT_EQ(finish(child), kExitUsage) << "press needs the simulated mouse";
 }
 
-TEST_F(CtlRunTest, RunServesUntilSigtermThenRunsTheExitSequence) {
-    const pid_t child = start({"--trace", tracePath().string(), "run"});
-    ASSERT_NE(child, 0);
-    // The apply ends with the fire-interval report.
-    bool applied = false;
-    for (int i = 0; i < 1000 && !applied; ++i) {
-        for (const auto& e : readTrace(tracePath())) {
-            applied = applied || e.text.rfind("> 07 12", 0) == 0;
+TEST_F(CtlRunTest, RunServesUntilATerminationSignalThenRunsTheExitSequence) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(tracePath());
+        const pid_t child = start({"--trace", tracePath().string(), "run"});
+        ASSERT_NE(child, 0);
+        // The apply ends with the fire-interval report.
+        bool applied = false;
+        for (int i = 0; i < 1000 && !applied; ++i) {
+            for (const auto& e : readTrace(tracePath())) {
+                applied = applied || e.text.rfind("> 07 12", 0) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(applied);
+        ::kill(child, signal);
+        EXPECT_EQ(finish(child), kExitOk);
+        const auto events = readTrace(tracePath());
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].text, "> 07 20 00 00");
+        EXPECT_EQ(events.back().text, "system pointer-speed 10");
     }
-    ASSERT_TRUE(applied);
-    ::kill(child, SIGTERM);
-    EXPECT_EQ(finish(child), kExitOk);
-    const auto events = readTrace(tracePath());
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2].text, "> 07 20 00 00");
-    EXPECT_EQ(events.back().text, "system pointer-speed 10");
 }
 
 TEST_F(CtlRunTest, ASecondEngineOfTheSessionIsRefusedAndNamesTheFirst) {
