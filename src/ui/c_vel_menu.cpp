@@ -2,6 +2,7 @@
 
 #include "core/skin/skin_drawing_rules.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
@@ -115,6 +116,23 @@ CVelMenu::CVelMenu(QWidget* parent) : QMenu(parent) {
     auto* style = new VelMenuStyle;
     style->setParent(this);
     setStyle(style);
+    installEventFilter(this);
+}
+
+bool CVelMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || m_noReplayArea.isEmpty()) {
+        return QMenu::eventFilter(watched, event);
+    }
+    auto* menu = qobject_cast<QMenu*>(watched);
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (menu != nullptr && !menu->rect().contains(press->position().toPoint()) &&
+        m_noReplayArea.contains(press->globalPosition().toPoint())) {
+        // Qt decides on the replay when the last menu of the cascade closes, and clears the
+        // attribute of each menu as it receives a mouse event: mark both.
+        menu->setAttribute(Qt::WA_NoMouseReplay);
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
+    return QMenu::eventFilter(watched, event);
 }
 
 void CVelMenu::convert(const std::vector<MenuTemplateItem>& items) {
@@ -139,6 +157,7 @@ void CVelMenu::convertInto(QMenu* menu, const std::vector<MenuTemplateItem>& ite
         if (t.isSubMenu()) {
             QMenu* sub = menu->addMenu(t.text);
             sub->setStyle(style());
+            sub->installEventFilter(this);
             convertInto(sub, t.subItems);
         } else if (t.commandId == 0) {
             menu->addSeparator();

@@ -58,6 +58,10 @@ public:
     // Builds the whole tree from its template; items beyond the 30 records are left out.
     void convert(const std::vector<MenuTemplateItem>& items);
 
+    // A press that closes the menu (or one of its sub-menus) inside this screen area is eaten
+    // instead of being handed on to the window under it; an empty area eats none.
+    void setNoReplayArea(const QRect& globalArea) { m_noReplayArea = globalArea; }
+
     std::size_t itemCount() const noexcept { return m_itemCount; }
     std::int32_t commandCount() const noexcept { return m_commandCount; }
     const VelMenuItem& item(std::size_t i) const { return m_items.at(i); }
@@ -65,12 +69,16 @@ public:
 signals:
     void commandChosen(std::int32_t commandId);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void convertInto(QMenu* menu, const std::vector<MenuTemplateItem>& items);
 
     std::array<VelMenuItem, kMaxItems> m_items{};
     std::size_t m_itemCount = 0;
     std::int32_t m_commandCount = 0;
+    QRect m_noReplayArea;
 };
 
 } // namespace vel

@@ -361,7 +361,15 @@ void MacroPageController::openInsertMenu() {
     const SkinRect r = m_context.layout().rect(kInsertEntry);
     const QPoint global = m_context.window->mapToGlobal(QPoint(r.x + r.width, r.y));
     const int stepSelection = m_stepList != nullptr ? m_stepList->currentRow() : -1;
+    // A click on the control while its menu is open only closes the menu: replayed to the
+    // window, it would open the menu again.
+    menu(MacroContextMenu::Insert)
+        ->setNoReplayArea(
+            QRect(m_context.window->mapToGlobal(QPoint(r.x, r.y)), QSize(r.width, r.height)));
     const std::int32_t command = execMenu(MacroContextMenu::Insert, global);
+    if (MacroEditor* after = editor()) {
+        after->insertMenuClosed();
+    }
     if (m_stepList != nullptr) {
         m_stepList->selectRow(stepSelection);
     }

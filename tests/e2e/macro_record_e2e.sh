@@ -75,11 +75,38 @@ type_into_probe() { # keys...
 type_into_probe x
 [ "$(probe_keys)" -ge 1 ] || fail "the other client gets no keys even without a grab"
 
-step "record A then B and a held C into Office / Copy line"
+step "the macro page: Office / Copy line"
 click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.4; }
 click 701 93          # the macro tab
 click 400 174         # Office: expands
 click 400 194         # its first macro
+
+step "the insertion menu: however it closes, the next click on its control opens it"
+insert_menus() { # the menu's window is 173 x 80
+  for w in $(xdotool search --onlyvisible --classname '^vel-tamsel$' 2>/dev/null); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 173x80' && echo "$w"
+  done
+  true
+}
+open_insert_menu() { # what closed it before
+  click 492 576
+  wait_for '[ -n "$(insert_menus)" ]' "the insertion menu did not open after $1"
+}
+open_insert_menu "nothing"
+click 492 576         # on the control again: closes it, and does not open it again
+sleep 0.3
+[ -z "$(insert_menus)" ] || fail "a click on the insertion control kept or reopened its menu"
+open_insert_menu "a click on its control"
+xdotool key Escape
+wait_for '[ -z "$(insert_menus)" ]' "Escape did not close the insertion menu"
+open_insert_menu "Escape"
+xdotool mousemove 1300 50 click 1
+wait_for '[ -z "$(insert_menus)" ]' "a click outside did not close the insertion menu"
+open_insert_menu "a click outside the window"
+xdotool key Escape
+wait_for '[ -z "$(insert_menus)" ]' "Escape did not close the insertion menu"
+
+step "record A then B and a held C into Office / Copy line"
 click 332 576         # Record
 before=$(probe_keys)
 type_into_probe a b

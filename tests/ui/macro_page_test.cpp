@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -90,6 +91,19 @@ void chooseInNextMenu(QStringList path, int triesLeft = 100) {
     });
 }
 
+// Runs body on the next popup menu that opens (waiting for it up to a second).
+void whenMenuShows(std::function<void(QMenu*)> body, int triesLeft = 100) {
+    QTimer::singleShot(10, [body = std::move(body), triesLeft]() mutable {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr && triesLeft > 0) {
+            whenMenuShows(std::move(body), triesLeft - 1);
+            return;
+        }
+        QVERIFY(menu != nullptr);
+        body(menu);
+    });
+}
+
 // Runs body on the key capture dialog once it is shown (waiting for it up to a second).
 void whenKeyCaptureShows(std::function<void(CDialogGetKey*)> body, int triesLeft = 100) {
     QTimer::singleShot(10, [body = std::move(body), triesLeft]() mutable {
@@ -122,6 +136,8 @@ private slots:
     void inPlaceEditStartsOnlyWithCodeOne();
     void renameThroughTheMacroMenu();
     void stepMenuAndInsertMenu();
+    void insertMenuDismissal_data();
+    void insertMenuDismissal();
     void contextMenusFollowTheLanguage();
     void repeatCountIsClampedAndCommittedBeforeApply();
     void recordingTakesKeysAndGuardsThePage();
@@ -407,6 +423,98 @@ void MacroPageTest::stepMenuAndInsertMenu() {
     click(centre(m_dlg->layouts().main.rect(9)));
     QCOMPARE(readMacro(groupFile(), 0, 1).stepCount(), 2);
     QCOMPARE(readMacro(groupFile(), 0, 1).key(1), 240);
+}
+
+void MacroPageTest::insertMenuDismissal_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("eaten");
+    QTest::newRow("choice") << QStringLiteral("choice") << false;
+    QTest::newRow("Escape") << QStringLiteral("escape") << false;
+    QTest::newRow("click outside the window") << QStringLiteral("outside") << false;
+    QTest::newRow("click on the step list") << QStringLiteral("steps") << false;
+    QTest::newRow("click on the page body") << QStringLiteral("body") << false;
+    QTest::newRow("click on the insertion control") << QStringLiteral("control") << true;
+}
+
+// However the menu closes, the next click on the insertion control opens it again; only a
+// dismissing click on the control itself is kept from reaching the window (where it would
+// reopen the menu at once).
+void MacroPageTest::insertMenuDismissal() {
+    QFETCH(QString, how);
+    QFETCH(bool, eaten);
+    start();
+    chooseMacro(0);
+    CListBoxXI* steps = page().stepList();
+    const QPoint control = centre(m_dlg->layouts().macro.rect(3));
+    QPoint target;
+    if (how == QLatin1String("outside")) {
+        target = m_dlg->mapToGlobal(QPoint(-50, -50));
+    } else if (how == QLatin1String("steps")) {
+        target = steps->viewport()->mapToGlobal(steps->visualItemRect(steps->item(1)).center());
+    } else if (how == QLatin1String("body")) {
+        target = m_dlg->mapToGlobal(QPoint(5, 200));
+    } else {
+        target = m_dlg->mapToGlobal(control);
+    }
+    CVelMenu* insertMenu = page().menu(MacroContextMenu::Insert);
+    QMenu* subMenu = insertMenu->actions().constFirst()->menu();
+    QVERIFY(subMenu != nullptr);
+    if (how == QLatin1String("choice")) {
+        chooseInNextMenu(
+            {QStringLiteral("Insert After"), QStringLiteral("Left Button"), QStringLiteral("Up")});
+    }
+    whenMenuShows([&](QMenu* menu) {
+        if (how == QLatin1String("choice")) {
+            return;
+        }
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        } else {
+            // Through the platform's event path, as a real click outside the menu arrives.
+            QWindow* w = menu->windowHandle();
+            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(target));
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(target));
+        }
+    });
+    click(control);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(!editor().insertMenuArmed());
+    QCOMPARE(insertMenu->testAttribute(Qt::WA_NoMouseReplay), eaten);
+    const int rows = steps->count();
+
+    // The next click opens the menu.
+    chooseInNextMenu(
+        {QStringLiteral("Insert After"), QStringLiteral("Left Button"), QStringLiteral("Down")});
+    click(control);
+    QCOMPARE(steps->count(), rows + 2);
+    QVERIFY(!editor().insertMenuArmed());
+
+    // A dismissing click on the control from an open sub-menu is eaten too (on its left end,
+    // which the sub-menu opening to the left on this small screen leaves free).
+    const SkinRect insert = m_dlg->layouts().macro.rect(3);
+    const QPoint controlLeft(insert.x + 4, control.y());
+    insertMenu->setAttribute(Qt::WA_NoMouseReplay, false);
+    whenMenuShows([&](QMenu* menu) {
+        // Whatever fails below, the menus must not block the test.
+        const auto closeAll = qScopeGuard([] {
+            for (QWidget* p = QApplication::activePopupWidget(); p != nullptr;
+                 p = QApplication::activePopupWidget()) {
+                p->close();
+            }
+        });
+        menu->setActiveAction(menu->actions().constFirst());
+        QTest::keyClick(menu, Qt::Key_Right);
+        QWidget* sub = QApplication::activePopupWidget();
+        QCOMPARE(sub, subMenu);
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        QWindow* w = sub->windowHandle();
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier,
+                          w->mapFromGlobal(m_dlg->mapToGlobal(controlLeft)));
+    });
+    click(control);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(insertMenu->testAttribute(Qt::WA_NoMouseReplay));
+    QVERIFY(!editor().insertMenuArmed());
 }
 
 void MacroPageTest::contextMenusFollowTheLanguage() {

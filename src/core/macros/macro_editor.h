@@ -138,6 +138,10 @@ public:
     ContextMenu stepListRightClicked(int row);
     // Whether the step insertion menu opens.
     bool insertControlClicked();
+    // The insertion menu closed, by a choice, Escape or a click. The window eats a dismissing
+    // click that lands on the insertion control, so no click is left to swallow: a flag kept
+    // set here would cost the user the next real click on the control.
+    void insertMenuClosed() noexcept { m_insertMenuArmed = false; }
 
     // Commands.
     // Returns the row whose in-place edit starts (the new group's), or -1.

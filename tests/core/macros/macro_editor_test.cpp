@@ -340,6 +340,15 @@ TEST_F(EditorTest, InsertIntoAnEmptyMacroAndPositions) {
     EXPECT_EQ(m_editor->stepRows()[4].text, u"[X-]10");
 }
 
+TEST_F(EditorTest, InsertMenuClosedWithoutAChoiceLeavesTheControlReady) {
+    selectGamesMacro(1);
+    ASSERT_TRUE(m_editor->insertControlClicked());
+    EXPECT_TRUE(m_editor->insertMenuArmed());
+    m_editor->insertMenuClosed();
+    EXPECT_FALSE(m_editor->insertMenuArmed());
+    EXPECT_TRUE(m_editor->insertControlClicked());
+}
+
 TEST_F(EditorTest, InsertStopsAt254Steps) {
     selectGamesMacro(1);
     auto& record = m_editor->table().records[1];
