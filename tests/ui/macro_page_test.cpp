@@ -135,6 +135,7 @@ private slots:
     void refillOfAnEmptyMacroLeavesTheRepeatBox();
     void inPlaceEditStartsOnlyWithCodeOne();
     void renameThroughTheMacroMenu();
+    void ctrlAEditsTheStepRowSelectedByAClick();
     void stepMenuAndInsertMenu();
     void insertMenuDismissal_data();
     void insertMenuDismissal();
@@ -386,6 +387,32 @@ void MacroPageTest::renameThroughTheMacroMenu() {
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
                       groups->visualItemRect(groups->item(2)).center());
     QCOMPARE(readMacroName(groupFile(), 0), std::u16string(u"Fired"));
+}
+
+void MacroPageTest::ctrlAEditsTheStepRowSelectedByAClick() {
+    start();
+    chooseMacro(0);
+    CListBoxXI* steps = page().stepList();
+    // The step menu of AB's first step, left without a choice.
+    whenMenuShows([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); });
+    QTest::mouseClick(steps->viewport(), Qt::RightButton, Qt::NoModifier,
+                      steps->visualItemRect(steps->item(0)).center());
+    const MacroRecord ab = readMacro(groupFile(), 0, 1);
+
+    CListBoxXI* groups = page().groupList();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(3)).center());
+    QCOMPARE(rowTexts(steps), QStringList{QStringLiteral("[X-]10")});
+    QTest::mouseClick(steps->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      steps->visualItemRect(steps->item(0)).center());
+    QTest::keyClick(steps, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(steps->editing());
+    steps->editor()->setText(QStringLiteral("[X-]30"));
+    QTest::keyClick(steps->editor(), Qt::Key_Return);
+
+    QCOMPARE(rowTexts(steps), QStringList{QStringLiteral("[X-]30")});
+    QCOMPARE(readMacro(groupFile(), 0, 1), ab);
+    QCOMPARE(readMacro(groupFile(), 2, 1).key(0), 30);
 }
 
 void MacroPageTest::stepMenuAndInsertMenu() {

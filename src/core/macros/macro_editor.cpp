@@ -94,6 +94,13 @@ const GroupRow* MacroEditor::groupRowAt(int row) const noexcept {
     return validRow(row) ? &m_groups.groupRows[static_cast<std::size_t>(row)] : nullptr;
 }
 
+int MacroEditor::shownStepsMacro() const noexcept {
+    const auto* selected = groupRowAt(m_groupListSelection);
+    return selected != nullptr && !selected->isGroupRow
+               ? std::min(selected->macro, static_cast<int>(GroupMacroTable::kMaxMacros) - 1)
+               : -1;
+}
+
 bool MacroEditor::validMacro(int macro) const noexcept {
     return macro >= 0 && static_cast<std::size_t>(macro) < GroupMacroTable::kMaxMacros;
 }
@@ -335,11 +342,7 @@ MacroEditor::ContextMenu MacroEditor::stepListRightClicked(int row) {
     }
     m_selectedStepRow = row;
     m_stepListSelection = row;
-    const auto* selected = groupRowAt(m_groupListSelection);
-    m_stepTargetMacro =
-        selected != nullptr && !selected->isGroupRow
-            ? std::min(selected->macro, static_cast<int>(GroupMacroTable::kMaxMacros) - 1)
-            : -1;
+    m_stepTargetMacro = shownStepsMacro();
     m_stepTargetStep = m_stepListSelection >= 0 ? m_stepListSelection / 2 : 0;
     return ContextMenu::Step;
 }
@@ -350,12 +353,11 @@ bool MacroEditor::insertControlClicked() {
     if (wasArmed || recording()) {
         return false;
     }
-    const auto* selected = groupRowAt(m_groupListSelection);
-    if (selected == nullptr || selected->isGroupRow) {
+    const int macro = shownStepsMacro();
+    if (macro < 0) {
         return false;
     }
-    m_stepTargetMacro =
-        std::min(selected->macro, static_cast<int>(GroupMacroTable::kMaxMacros) - 1);
+    m_stepTargetMacro = macro;
     m_stepTargetStep = m_stepListSelection >= 0 ? m_stepListSelection / 2 : 0;
     m_insertMenuArmed = true;
     return true;
@@ -635,11 +637,7 @@ void MacroEditor::deleteStep() {
         return;
     }
     m_selectedStepRow = m_stepListSelection;
-    const auto* selected = groupRowAt(m_groupListSelection);
-    m_stepTargetMacro =
-        selected != nullptr && !selected->isGroupRow
-            ? std::min(selected->macro, static_cast<int>(GroupMacroTable::kMaxMacros) - 1)
-            : -1;
+    m_stepTargetMacro = shownStepsMacro();
     m_insertMenuArmed = false;
     if (!validMacro(m_stepTargetMacro)) {
         return;
@@ -729,11 +727,22 @@ void MacroEditor::keyCaptured(std::uint8_t usage) {
 }
 
 void MacroEditor::stepRowEdited(int row, std::u16string_view text) {
-    if (recording() || row < 0 || !validMacro(m_stepTargetMacro)) {
+    if (recording() || row < 0) {
+        return;
+    }
+    // The edited row names its step (a step row and the delay row after it share one); an edit
+    // started with Ctrl+A after a plain click has set no target, and the one a menu left
+    // behind may be another step or another macro.
+    m_stepTargetMacro = shownStepsMacro();
+    m_stepTargetStep = row / 2;
+    if (!validMacro(m_stepTargetMacro)) {
         return;
     }
     auto& record = m_table.records[static_cast<std::size_t>(m_stepTargetMacro)];
-    const auto step = static_cast<std::size_t>(std::max(m_stepTargetStep, 0));
+    const auto step = static_cast<std::size_t>(m_stepTargetStep);
+    if (step >= record.stepCount()) {
+        return;
+    }
     if (row % 2 != 0) {
         record.setDelay(step, static_cast<std::uint16_t>(
                                   std::clamp<std::int32_t>(delayFromText(text), 0, kMaxDelay)));

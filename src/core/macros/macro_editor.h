@@ -184,6 +184,9 @@ private:
     std::u16string importFailedMessage(const std::string& reason) const;
     bool validRow(int row) const noexcept;
     const GroupRow* groupRowAt(int row) const noexcept;
+    // The macro whose steps the step list shows (that of the selected macro row, at most
+    // kMaxMacros - 1), -1 when a group row or nothing is selected.
+    int shownStepsMacro() const noexcept;
     bool validMacro(int macro) const noexcept;
     std::filesystem::path currentGroupFile() const;
     bool openCurrentGroup();

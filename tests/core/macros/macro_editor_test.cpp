@@ -422,6 +422,38 @@ TEST_F(EditorTest, InPlaceEditsOfDelayAndMoveRows) {
     }
 }
 
+// Ctrl+A starts an edit of the row selected by a plain click, which sets no step target.
+TEST_F(EditorTest, InPlaceEditActsOnTheEditedRowWhateverAMenuTargetedBefore) {
+    // Without any menu: the selected macro is the one shown.
+    selectGamesMacro(0);
+    m_editor->stepRowSelected(1);
+    m_editor->stepRowEdited(1, u"77");
+    EXPECT_EQ(m_editor->table().records[0].delay(0), 77);
+
+    // The step menu targeted step 0; row 3 is the delay of step 1.
+    m_editor->insertControlClicked();
+    m_editor->insertStep(macro_command::kInsertMoveRight); // steps A, [X+]10, A
+    ASSERT_EQ(m_editor->stepListRightClicked(0), MacroEditor::ContextMenu::Step);
+    m_editor->stepRowSelected(3);
+    m_editor->stepRowEdited(3, u"250");
+    const auto& fire = m_editor->table().records[0];
+    EXPECT_EQ(fire.delay(0), 77);
+    EXPECT_EQ(fire.delay(1), 250);
+    EXPECT_EQ(m_editor->stepRows()[3].text, u" 250ms");
+    EXPECT_EQ(readMacro(m_macros / "Games.dat", 0, kEnglish), fire);
+
+    // The insertion control targeted another macro (rows: Games, Fire, Jump, Office).
+    m_editor->groupRowSelected(2);
+    m_editor->insertControlClicked();
+    m_editor->insertStep(macro_command::kInsertAfterLeftDown);
+    const MacroRecord jump = m_editor->table().records[1];
+    m_editor->groupRowSelected(1);
+    m_editor->stepRowSelected(2);
+    m_editor->stepRowEdited(2, u"[X+]42");
+    EXPECT_EQ(m_editor->table().records[0].key(1), 42);
+    EXPECT_EQ(m_editor->table().records[1], jump);
+}
+
 TEST_F(EditorTest, ModifyAKeyStepThroughTheCapturedKey) {
     selectGamesMacro(0);
     m_editor->stepListRightClicked(2);
