@@ -1,4 +1,4 @@
-#include "core/engine/driver_engine_host.h"
+#include "core/driver/driver_engine_host.h"
 
 #include "core/device/button_play_table.h"
 #include "core/driver/driver.h"
