@@ -64,7 +64,7 @@ void Driver::startWorkers() {
     m_engineHost =
         std::make_unique<DriverEngineHost>(*this, m_playTable, m_builtins, [this](int group) {
             const MacroEditor* macros = m_macroPage.load();
-            return macros == nullptr ? 0 : DriverEngineHost::countsOf(macros->groups())(group);
+            return macros == nullptr ? 0 : macros->publishedMacroCounts().count(group);
         });
     PointerInjector& pointer = m_ports->pointer != nullptr
                                    ? *m_ports->pointer
