@@ -4,6 +4,10 @@
 #include "app/single_instance.h"
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
+#include "core/skin/popup_menu_rules.h"
+#include "ui/c_mac_sel_menu_dlg.h"
+#include "ui/c_menu_dlg.h"
+#include "ui/c_sub_menu_dlg.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/simulated_mouse_panel.h"
@@ -14,6 +18,8 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -22,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -41,6 +48,62 @@ std::filesystem::path envPath(const char* name) {
     return value.isEmpty() ? std::filesystem::path{} : std::filesystem::path(value.toStdString());
 }
 
+// Puts the pointer over `row` of a popup, as a real pointer would.
+template <typename Popup> void hoverRow(Popup* popup, int row) {
+    if (popup == nullptr) {
+        return;
+    }
+    const QPointF at(popup->rowWidth() / 2.0, (row - 0.5) * popup->rowHeight());
+    QMouseEvent move(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(popup, &move);
+}
+
+// The main page with the function menu of the fourth button open on its macro groups, the
+// second group's macro list beside it: each popup drawn where it stands on the screen.
+QImage cascadeScreenshot(CVEL_TamselDlg& dlg) {
+    constexpr int kButton = 3;
+    constexpr int kGroupRow = 2;
+    constexpr int kMacroRow = 3;
+    dlg.goToPage(kPageMain);
+    const SkinRect row = dlg.layouts().main.rect(kFirstButtonRow + kButton);
+    dlg.popups().openFunctionMenu(kButton, dlg.mapToGlobal(QPoint(row.x, row.y + row.height)));
+    CMenuDlg* menu = dlg.popups().functionMenu();
+    if (menu == nullptr) {
+        return {};
+    }
+    hoverRow(menu, kMacroGroupsGroup);
+    CSubMenuDlg* groups = menu->subMenu();
+    hoverRow(groups, kGroupRow);
+    CMacSelMenuDlg* list = groups != nullptr ? groups->macroList() : nullptr;
+    hoverRow(list, kMacroRow);
+    QCoreApplication::processEvents();
+
+    const QPoint origin = dlg.mapToGlobal(QPoint(0, 0));
+    std::vector<std::pair<QPoint, QImage>> layers{{QPoint(0, 0), dlg.grab().toImage()}};
+    const auto add = [&](QWidget* popup, const QImage& image) {
+        if (popup != nullptr && popup->isVisible()) {
+            layers.emplace_back(popup->mapToGlobal(QPoint(0, 0)) - origin, image);
+        }
+    };
+    add(menu, menu->render());
+    add(groups, groups != nullptr ? groups->render() : QImage());
+    add(list, list != nullptr ? list->render() : QImage());
+    QRect bounds;
+    for (const auto& [at, image] : layers) {
+        bounds |= QRect(at, image.size());
+    }
+    QImage out(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    for (const auto& [at, image] : layers) {
+        painter.drawImage(at - bounds.topLeft(), image);
+    }
+    painter.end();
+    dlg.popups().destroyFunctionMenu();
+    return out;
+}
+
 bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
     static constexpr std::array<const char*, 4> kNames{"main", "advanced", "macro", "lighting"};
     if (!QDir().mkpath(dir)) {
@@ -53,6 +116,8 @@ bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
         const QString file = QDir(dir).filePath(QString::fromLatin1(kNames[page]) + ".png");
         ok = dlg.grab().save(file, "PNG") && ok;
     }
+    ok =
+        cascadeScreenshot(dlg).save(QDir(dir).filePath(QStringLiteral("cascade.png")), "PNG") && ok;
     return ok;
 }
 

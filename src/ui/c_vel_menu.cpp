@@ -14,6 +14,32 @@ const QColor kSeparatorBottomRight(0, 0, 255);
 
 } // namespace
 
+namespace {
+
+QString drawnText(const QString& text) {
+    const auto tab = text.indexOf(QLatin1Char('\t'));
+    return tab >= 0 ? text.left(tab) : text;
+}
+
+// The text as it shows with mnemonics hidden: "&x" shows as "x", "&&" as "&".
+QString shownText(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        shown.append(text[i]);
+    }
+    return shown;
+}
+
+} // namespace
+
+int VelMenuStyle::itemWidth(const QFontMetrics& metrics, const QString& text) {
+    return kTextIndent + metrics.horizontalAdvance(shownText(drawnText(text))) + kTextIndent;
+}
+
 QSize VelMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                      const QSize& size, const QWidget* widget) const {
     if (type == CT_MenuItem) {
@@ -21,7 +47,10 @@ QSize VelMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
             if (item->menuItemType == QStyleOptionMenuItem::Separator) {
                 return {kCharWidth, kSeparatorHeight};
             }
-            return {kCharWidth * static_cast<int>(item->text.size()), kItemHeight};
+            // Measured in the font the item is drawn with: a fixed width per character
+            // clipped the texts with the fonts a desktop has.
+            const QFontMetrics metrics(widget != nullptr ? widget->font() : item->font);
+            return {itemWidth(metrics, item->text), kItemHeight};
         }
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
@@ -76,14 +105,9 @@ void VelMenuStyle::drawControl(ControlElement element, const QStyleOption* optio
         }
     }
     painter->setPen(Qt::white);
-    QString text = item->text;
-    const auto tab = text.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) {
-        text.truncate(tab);
-    }
     painter->drawText(r.adjusted(kTextIndent, 0, 0, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
-                      text);
+                      drawnText(item->text));
     painter->restore();
 }
 

@@ -2,6 +2,7 @@
 // command identifier) and the skinned measure and draw of every item.
 #pragma once
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QString>
@@ -30,11 +31,14 @@ struct VelMenuItem {
 // Measures and draws menu items the skinned way.
 class VelMenuStyle : public QProxyStyle {
 public:
+    // Width of a separator (its text is not drawn).
     static constexpr int kCharWidth = 8;
     static constexpr int kItemHeight = 20;
     static constexpr int kSeparatorHeight = 1;
     static constexpr int kSeparatorIndent = 25;
     static constexpr int kTextIndent = 10;
+    // An item is as wide as its text in the menu's font with kTextIndent on either side.
+    static int itemWidth(const QFontMetrics& metrics, const QString& text);
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;

@@ -7,19 +7,21 @@
 #include "ui/c_about_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
+#include "ui/warning_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 namespace vel {
@@ -30,6 +32,9 @@ constexpr std::int32_t kCmdShowWindow = 32801;
 constexpr std::int32_t kCmdExitDriver = 32800;
 constexpr std::int32_t kCmdShowWindowOther = 32837;
 constexpr std::int32_t kCmdExitDriverOther = 32838;
+// Commands of the window menu.
+constexpr std::int32_t kCmdAbout = 0x10;
+constexpr std::int32_t kCmdMinimise = 0xF020;
 
 // Common controls of the main list.
 constexpr std::int32_t kSave = 0;
@@ -70,7 +75,8 @@ CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresent
           [this] { return appliedLightingMode(); },
           [this] { repaintRequested(); },
           &LightingPreviewWorker::sleepFor,
-      }) {
+      }),
+      m_popups(driver, m_fonts, m_pictures, *this) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -197,7 +203,6 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.loadMacros) {
         m_hooks.loadMacros();
     }
-    m_popupOpen = false;
     createTrayIcon();
 
     st.connected = m_hooks.discoverDevice && m_hooks.discoverDevice() ? 1 : 0;
@@ -359,6 +364,9 @@ QImage CVEL_TamselDlg::renderPage() {
 }
 
 void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
+    if (m_popups.takeCloseRequest()) {
+        m_popups.destroyFunctionMenu();
+    }
     const AppState& st = m_driver.state();
     const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
     // Only the area asked for is composed and copied; the window keeps the rest.
@@ -486,8 +494,15 @@ void CVEL_TamselDlg::openFunctionMenu(std::int32_t row) {
     m_selectedRow = row;
     const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(row));
     m_popupPoint = QPoint(r.x + x(), r.y + r.height + y());
-    // The function menu (300 x 300 at the popup point) and the left-button warning come with
-    // the popup menus.
+    const int button = row - kFirstButtonRow;
+    if (needsLeftButtonWarning(m_driver.profile(), m_driver.state().keyCount, button)) {
+        WarningDlg warning(m_layouts.warning, m_pictures, m_driver.state().skinFolder, m_popupPoint,
+                           this);
+        if (warning.exec() == WarningDlg::kCancel) {
+            return;
+        }
+    }
+    m_popups.openFunctionMenu(button, m_popupPoint);
 }
 
 void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
@@ -495,7 +510,7 @@ void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
     const int h = m_hover.main;
     switch (page) {
     case kPageMain:
-        m_popupOpen = false;
+        m_popups.destroyFunctionMenu();
         if (h == kTabAdvanced) {
             goToPage(kPageAdvanced);
         } else if (h == kTabMacro) {
@@ -509,7 +524,7 @@ void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
         }
         break;
     case kPageAdvanced: {
-        m_popupOpen = false;
+        m_popups.destroyFunctionMenu();
         const int a = m_hover.advanced;
         if (h == kTabMain || h == kTabMacro || h == kTabLighting) {
             goToPage(static_cast<std::uint8_t>(h - kTabMain));
@@ -656,18 +671,28 @@ void CVEL_TamselDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
-    // The window menu of a framed window: about and minimise, on an empty area only.
-    if (hitTest(event->pos()).any()) {
+    // The window menu of a framed window: minimise, then about after a separator, anywhere
+    // but on a control of the page shown. Built at each opening, so it speaks the language of
+    // the moment.
+    const PageHover h = hitTest(event->pos());
+    const std::int32_t pageHit = std::array{h.main, h.advanced, h.macro,
+                                            h.lighting}[std::min<std::size_t>(currentPage(), 3)];
+    if (h.main != kNoHit || pageHit != kNoHit) {
         return;
     }
-    QMenu menu(this);
-    QAction* about = menu.addAction(QStringLiteral("&About VEL_Tamsel..."));
-    QAction* minimise = menu.addAction(languageText("Minimize", "Simge durumuna küçült"));
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == about) {
-        CAboutDlg dlg(this);
+    const int language = m_driver.state().language;
+    CVelMenu menu(this);
+    menu.convert(
+        {{languageText("Minimize", "Simge durumuna küçült"), kCmdMinimise, {}},
+         {QString(), 0, {}},
+         {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}}});
+    std::int32_t chosen = 0;
+    connect(&menu, &CVelMenu::commandChosen, this, [&chosen](std::int32_t id) { chosen = id; });
+    menu.exec(event->globalPos());
+    if (chosen == kCmdAbout) {
+        CAboutDlg dlg(language, this);
         dlg.exec();
-    } else if (chosen == minimise) {
+    } else if (chosen == kCmdMinimise) {
         showMinimized();
     }
 }

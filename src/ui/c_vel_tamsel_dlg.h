@@ -7,6 +7,7 @@
 #include "ui/c_vel_menu.h"
 #include "ui/device_hooks.h"
 #include "ui/file_dialog_presenter.h"
+#include "ui/popup_cascade.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
@@ -62,6 +63,7 @@ public:
     int selectedRow() const noexcept { return m_selectedRow; }
     // Where the function menu of the selected row opens: its left edge, just below it.
     QPoint popupPoint() const noexcept { return m_popupPoint; }
+    PopupCascade& popups() noexcept { return m_popups; }
     // The page as the next paint shows it, composed in full.
     QImage renderPage();
     // The decoded skin pictures every skinned window of the program draws from.
@@ -133,13 +135,13 @@ private:
     PageHover m_hover;
     PageHover m_painted;
     bool m_pressed = false;
-    bool m_popupOpen = false;
     bool m_sliderDrag = false;
     bool m_exited = false;
     bool m_noTrayTold = false;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     LightingPreviewWorker m_preview;
+    PopupCascade m_popups;
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
     QtFileDialogPresenter m_qtFileDialogs;

@@ -5,7 +5,9 @@
 #include "core/driver/driver.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
+#include "core/skin/skin_loader.h"
 #include "ui/c_about_dlg.h"
+#include "ui/c_vel_menu.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/simulated_mouse_panel.h"
@@ -90,7 +92,9 @@ private slots:
     void closeHidesAndExitEnds();
     void secondInstanceRestoresTheFirst();
     void resumeFromSuspendAppliesAgain();
+    void aboutBox_data();
     void aboutBox();
+    void rightClickOnAnEmptyAreaOffersAboutAndMinimise_data();
     void rightClickOnAnEmptyAreaOffersAboutAndMinimise();
 
 private:
@@ -201,8 +205,15 @@ void MainWindowTest::languageChoosesSkinFilesAndTrayMenu() {
     IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", language);
     start();
     QStringList texts;
-    for (const QAction* action : m_dlg->trayMenu()->actions()) {
+    CVelMenu* tray = m_dlg->trayMenu();
+    for (QAction* action : tray->actions()) {
         texts << action->text();
+        // Every text fits its item in the menu's own font.
+        QVERIFY2(tray->actionGeometry(action).width() >=
+                     VelMenuStyle::itemWidth(tray->fontMetrics(), action->text()),
+                 qPrintable(action->text()));
+        QVERIFY(tray->actionGeometry(action).width() >
+                tray->fontMetrics().horizontalAdvance(action->text()));
     }
     QCOMPARE(texts, menu);
     const IniFile skin(dataDir() / "skins" / folder.toStdString());
@@ -725,21 +736,55 @@ void MainWindowTest::resumeFromSuspendAppliesAgain() {
     QCOMPARE(m_applies, before + 1);
 }
 
+void MainWindowTest::aboutBox_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << 1 << QStringLiteral("About VEL_Tamsel")
+                             << QStringLiteral("VEL_Tamsel Version 1.0");
+    QTest::newRow("Turkish") << 0 << QStringLiteral("VEL_Tamsel Hakkında")
+                             << QStringLiteral("VEL_Tamsel Sürüm 1.0");
+}
+
 void MainWindowTest::aboutBox() {
-    CAboutDlg about;
-    QCOMPARE(about.windowTitle(), QStringLiteral("About VEL_Tamsel"));
-    auto* text = about.findChild<QLabel*>(QStringLiteral("aboutText"));
-    QVERIFY(text != nullptr);
-    QCOMPARE(text->text(), QStringLiteral("VEL_Tamsel Version 1.0"));
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    CAboutDlg about(language);
+    QCOMPARE(about.windowTitle(), title);
+    auto* label = about.findChild<QLabel*>(QStringLiteral("aboutText"));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), text);
+    // Dark like the skin, not the desktop's light dialog.
+    QVERIFY(about.palette().color(QPalette::Window).lightness() < 64);
     about.show();
     QTest::keyClick(&about, Qt::Key_Return);
     QCOMPARE(about.result(), int(QDialog::Accepted));
 }
 
+void MainWindowTest::rightClickOnAnEmptyAreaOffersAboutAndMinimise_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("aboutTitle");
+    QTest::newRow("English") << 1
+                             << QStringList{QStringLiteral("Minimize"), QString(),
+                                            QStringLiteral("&About VEL_Tamsel...")}
+                             << QStringLiteral("About VEL_Tamsel");
+    QTest::newRow("Turkish") << 0
+                             << QStringList{QStringLiteral("Simge durumuna küçült"), QString(),
+                                            QStringLiteral("VEL_Tamsel &Hakkında...")}
+                             << QStringLiteral("VEL_Tamsel Hakkında");
+}
+
 void MainWindowTest::rightClickOnAnEmptyAreaOffersAboutAndMinimise() {
+    QFETCH(int, language);
+    QFETCH(QStringList, items);
+    QFETCH(QString, aboutTitle);
+    IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", language);
     start();
     QStringList seen;
     QString aboutText;
+    bool widthsFit = true;
     const auto rightClick = [&](QPoint at, const QString& choose) {
         QTimer::singleShot(50, this, [&, choose] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -748,10 +793,15 @@ void MainWindowTest::rightClickOnAnEmptyAreaOffersAboutAndMinimise() {
             }
             for (QAction* action : menu->actions()) {
                 seen << action->text();
+                if (!action->isSeparator()) {
+                    widthsFit = widthsFit &&
+                                menu->actionGeometry(action).width() >=
+                                    VelMenuStyle::itemWidth(menu->fontMetrics(), action->text());
+                }
             }
             for (QAction* action : menu->actions()) {
-                if (action->text() == choose) {
-                    if (choose.contains(QStringLiteral("About"))) {
+                if (!choose.isEmpty() && action->text() == choose) {
+                    if (choose == items.last()) {
                         QTimer::singleShot(50, this, [&] {
                             if (auto* about =
                                     qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
@@ -771,16 +821,32 @@ void MainWindowTest::rightClickOnAnEmptyAreaOffersAboutAndMinimise() {
         QApplication::sendEvent(m_dlg.get(), &event);
     };
     const QPoint empty(20, 660);
-    rightClick(empty, QStringLiteral("&About VEL_Tamsel..."));
-    QCOMPARE(seen.size(), 2);
-    QCOMPARE(aboutText, QStringLiteral("About VEL_Tamsel"));
-    rightClick(empty, seen.at(1));
-    QCOMPARE(seen.size(), 4);
+    rightClick(empty, items.last());
+    QCOMPARE(seen, items);
+    QVERIFY(widthsFit);
+    QCOMPARE(aboutText, aboutTitle);
+    seen.clear();
+    rightClick(empty, items.first());
+    QCOMPARE(seen, items);
     QVERIFY(m_dlg->isMinimized());
     m_dlg->showAndRestore();
     // On a control there is no menu.
     seen.clear();
     rightClick(centre(mainLayout().rect(3)), QString());
+    QTest::qWait(150);
+    QVERIFY(seen.isEmpty());
+    // Another page's controls do not count: the advanced page's pointer speed bar lies over
+    // the macro page's group list.
+    const QPoint overBar = centre(m_dlg->layouts().advanced.rect(1));
+    const std::vector<SkinRect> macroRects = m_dlg->layouts().macro.rects();
+    QCOMPARE(hitTestRects(overBar.x(), overBar.y(), macroRects, kMacroEntryCount), kNoHit);
+    m_dlg->goToPage(2);
+    rightClick(overBar, QString());
+    QTest::qWait(150);
+    QCOMPARE(seen, items);
+    m_dlg->goToPage(1);
+    seen.clear();
+    rightClick(overBar, QString());
     QTest::qWait(150);
     QVERIFY(seen.isEmpty());
 }

@@ -164,8 +164,14 @@ void SkinDrawingTest::menuMeasure() {
     VelMenuStyle style;
     QStyleOptionMenuItem item;
     item.menuItemType = QStyleOptionMenuItem::Normal;
-    item.text = QStringLiteral("Show Window");
-    QCOMPARE(style.sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), nullptr), QSize(88, 20));
+    item.text = QStringLiteral("PENCEREY?GÖSTER");
+    // The text as the item's font measures it, with the 10-pixel text indent on both sides.
+    const int text = QFontMetrics(item.font).horizontalAdvance(item.text);
+    QCOMPARE(style.sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), nullptr),
+             QSize(text + 20, 20));
+    item.text = QStringLiteral("&About VEL_Tamsel...");
+    QCOMPARE(style.sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), nullptr).width(),
+             QFontMetrics(item.font).horizontalAdvance(QStringLiteral("About VEL_Tamsel...")) + 20);
     item.menuItemType = QStyleOptionMenuItem::Separator;
     item.text = QStringLiteral("ignored text");
     QCOMPARE(style.sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), nullptr).height(), 1);

@@ -123,6 +123,10 @@ void MacroEditor::switchLanguage(int language, const std::filesystem::path& lang
     loadGroupMacros(languageMacroFile, m_table, m_language);
 }
 
+void MacroEditor::loadMacroNames() {
+    m_groups.loadMacroNames(m_macroFolder);
+}
+
 bool MacroEditor::openGroupAt(std::size_t group) {
     if (group >= m_groups.groupCount) {
         return false;

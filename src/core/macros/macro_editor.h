@@ -95,6 +95,10 @@ public:
     std::uint8_t currentGroup() const noexcept { return m_table.currentGroup; }
     std::uint32_t currentMacro() const noexcept { return m_table.currentMacro; }
 
+    // The macro counts and names of every group read again from their files, so a menu shows
+    // what the files hold now.
+    void loadMacroNames();
+
     // Makes group g current and loads its macros; false when it has no file.
     bool openGroupAt(std::size_t group);
 

@@ -141,6 +141,14 @@ void assignFunction(SettingsProfile& profile, int keyCount, int button, std::int
         return;
     }
     profile.keyFunction[static_cast<std::size_t>(button)] = code;
+    keepLeftButton(profile, keyCount, button);
+}
+
+void keepLeftButton(SettingsProfile& profile, int keyCount, int button) {
+    const int count = clampKeyCount(keyCount);
+    if (button < 0 || button >= count) {
+        return;
+    }
     for (int i = count - 1; i >= 0; --i) {
         if (profile.keyFunction[static_cast<std::size_t>(i)] == kFunctionLeftButton) {
             return;

@@ -32,6 +32,9 @@ void setLightingMode(SettingsProfile& profile, int mode);
 bool needsLeftButtonWarning(const SettingsProfile& profile, int keyCount, int button);
 // Stores the code, then keeps the left mouse button on at least one button.
 void assignFunction(SettingsProfile& profile, int keyCount, int button, std::int32_t code);
+// The second half of assignFunction alone: when no button holds the left mouse button, the
+// button after `button` gets it, or `button` itself when it is the last one.
+void keepLeftButton(SettingsProfile& profile, int keyCount, int button);
 
 // The report-rate mirror advances 0, 1, 2, 3, 0, ...
 void advanceReportRate(SettingsProfile& profile) noexcept;

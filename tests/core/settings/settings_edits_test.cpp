@@ -172,6 +172,19 @@ TEST(LeftButtonRule, AtLeastOneButtonKeepsTheLeftButton) {
     }
 }
 
+TEST(LeftButtonRule, KeepLeftButtonAloneStoresNothing) {
+    SettingsProfile profile;
+    profile.keyFunction = {2, 3, 4, 5, 0, 0, 0, 0, 0};
+    keepLeftButton(profile, 4, 1);
+    EXPECT_EQ(profile.keyFunction[1], 3);
+    EXPECT_EQ(profile.keyFunction[2], 1);
+    keepLeftButton(profile, 4, 0);
+    EXPECT_EQ(profile.keyFunction[1], 3);
+    profile.keyFunction[2] = 4;
+    keepLeftButton(profile, 4, 3);
+    EXPECT_EQ(profile.keyFunction[3], 1);
+}
+
 TEST(LeftButtonRule, WarningOnlyForTheLastLeftButton) {
     SettingsProfile profile;
     profile.keyFunction = {1, 2, 1, 4, 1, 0, 0, 0, 0};

@@ -1,0 +1,495 @@
+// The function menu cascade and the left-button warning, driven through the pointer on the
+// shipped skin and macro files.
+#include "core/driver/driver.h"
+#include "core/macros/macro_editor.h"
+#include "core/macros/macro_groups.h"
+#include "core/settings/ini_file.h"
+#include "core/skin/skin_loader.h"
+#include "ui/c_mac_sel_menu_dlg.h"
+#include "ui/c_menu_dlg.h"
+#include "ui/c_sub_menu_dlg.h"
+#include "ui/c_vel_tamsel_dlg.h"
+#include "ui/message_presenter.h"
+#include "ui/skin_image.h"
+#include "ui/warning_dlg.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+using namespace vel;
+
+namespace {
+
+class RecordingPresenter final : public MessagePresenter {
+public:
+    void showMessage(QWidget*, const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+QPoint centre(const SkinRect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+template <typename Popup> QPoint rowCentre(const Popup& popup, int row) {
+    return {popup.rowWidth() / 2, (row - 1) * popup.rowHeight() + popup.rowHeight() / 2};
+}
+
+// Pointer events go to the window itself: the offscreen platform's cursor would find whichever
+// window it takes as the top one under the point.
+void move(QWidget* w, QPoint at) {
+    QTest::mouseMove(w->windowHandle(), at);
+}
+void press(QWidget* w, QPoint at) {
+    QTest::mousePress(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+void release(QWidget* w, QPoint at) {
+    QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+void click(QWidget* w, QPoint at) {
+    move(w, at);
+    press(w, at);
+    release(w, at);
+}
+
+} // namespace
+
+class PopupMenusTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void functionMenuOpensBelowTheRow_data();
+    void functionMenuOpensBelowTheRow();
+    void directRowsAssignAndClose_data();
+    void directRowsAssignAndClose();
+    void groupRowsOpenTheirSubMenus_data();
+    void groupRowsOpenTheirSubMenus();
+    void subMenuChoiceAssignsAndClosesTheCascade_data();
+    void subMenuChoiceAssignsAndClosesTheCascade();
+    void macroChoiceAssignsItsReference();
+    void releasesOnNoRow();
+    void groupWithoutMacrosShowsNoList();
+    void leftButtonRule_data();
+    void leftButtonRule();
+    void warningCancelOpensNoMenu();
+    void buttonDownOnTheMainWindowDestroysTheMenu();
+    void warningHoverAndRelease();
+    void warningKeys_data();
+    void warningKeys();
+
+private:
+    void start(int language = 1);
+    void addFourthGroup();
+    std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
+    const SkinLayout& mainLayout() const { return m_dlg->layouts().main; }
+    // Clicks the button's row; a warning is answered with `answer` when it comes.
+    CMenuDlg* openMenu(int button, int answer = WarningDlg::kConfirm);
+    CSubMenuDlg* hoverGroupRow(CMenuDlg* menu, int row);
+    std::int32_t code(int button) const {
+        return m_driver->profile().keyFunction[static_cast<std::size_t>(button)];
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<CVEL_TamselDlg> m_dlg;
+    RecordingPresenter m_messages;
+    int m_applies = 0;
+    int m_warnings = 0;
+};
+
+void PopupMenusTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
+    std::filesystem::copy_file(from / "config.ini", dataDir() / "config.ini");
+    std::filesystem::copy(from / "skins", dataDir() / "skins",
+                          std::filesystem::copy_options::recursive);
+    m_applies = 0;
+    m_warnings = 0;
+}
+
+void PopupMenusTest::cleanup() {
+    m_dlg.reset();
+    m_driver.reset();
+    m_dir.reset();
+}
+
+void PopupMenusTest::start(int language) {
+    IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", language);
+    m_driver = std::make_unique<Driver>(dataDir());
+    DeviceHooks hooks;
+    hooks.discoverDevice = [] { return true; };
+    hooks.applySettings = [this] { ++m_applies; };
+    hooks.loadMacros = [this] { m_driver->loadMacros(); };
+    m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
+    m_driver->setListener(m_dlg.get());
+    QVERIFY(m_dlg->initDialog());
+    m_dlg->move(100, 300);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+}
+
+void PopupMenusTest::addFourthGroup() {
+    const std::filesystem::path macro = dataDir() / "skins" / "INI_EN" / "macro";
+    std::filesystem::copy_file(macro / "Text.dat", macro / "Fourth.dat");
+    IniFile list(macro / "macroGrp.ini");
+    list.writeInt(u"MACRO_GROUP_NUM", u"macGrpNum", 4);
+    list.writeString(u"MACRO_GROUP_NAME", u"3", u"Fourth");
+}
+
+CMenuDlg* PopupMenusTest::openMenu(int button, int answer) {
+    // The warning runs modally inside the click: a timer answers it.
+    QTimer answerer;
+    answerer.setInterval(5);
+    connect(&answerer, &QTimer::timeout, this, [this, answer, &answerer] {
+        if (auto* warning = qobject_cast<WarningDlg*>(QApplication::activeModalWidget())) {
+            ++m_warnings;
+            warning->done(answer);
+            answerer.stop();
+        }
+    });
+    answerer.start();
+    click(m_dlg.get(), centre(mainLayout().rect(static_cast<std::size_t>(25 + button))));
+    CMenuDlg* menu = m_dlg->popups().functionMenu();
+    if (menu != nullptr && !QTest::qWaitForWindowExposed(menu)) {
+        return nullptr;
+    }
+    return menu;
+}
+
+CSubMenuDlg* PopupMenusTest::hoverGroupRow(CMenuDlg* menu, int row) {
+    move(menu, rowCentre(*menu, row));
+    return menu->subMenu();
+}
+
+void PopupMenusTest::functionMenuOpensBelowTheRow_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("row3");
+    QTest::newRow("English") << 1 << QStringLiteral("Middle click");
+    QTest::newRow("Turkish") << 0 << QString();
+}
+
+void PopupMenusTest::functionMenuOpensBelowTheRow() {
+    QFETCH(int, language);
+    QFETCH(QString, row3);
+    start(language);
+    CMenuDlg* menu = openMenu(1);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(m_warnings, 0);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->windowTitle(), QStringLiteral("MainMenuDlg"));
+    const SkinRect row = mainLayout().rect(26);
+    QCOMPARE(menu->pos(), m_dlg->pos() + QPoint(row.x, row.y + row.height));
+    QCOMPARE(menu->size(), QSize(300, 300));
+    // Ten rows of a tenth of the mask and the line below them.
+    QCOMPARE(menu->mask().boundingRect(),
+             QRect(0, 0, menu->rowWidth(), 10 * menu->rowHeight() + 1));
+    QCOMPARE(m_driver->functionNames().entry(3).empty(), false);
+    if (!row3.isEmpty()) {
+        QCOMPARE(QString::fromStdU16String(m_driver->functionNames().entry(3)), row3);
+    }
+    // The hovered row takes its band from the over picture, the pressed one from the down one.
+    const QImage rest = menu->render();
+    move(menu, rowCentre(*menu, 2));
+    QCOMPARE(menu->hoveredRow(), 2);
+    const QImage hovered = menu->render();
+    press(menu, rowCentre(*menu, 8));
+    move(menu, rowCentre(*menu, 8));
+    const QPoint probe(3, menu->rowHeight() + 3);
+    QVERIFY(rest.pixel(probe) != hovered.pixel(probe));
+    const QPoint pressedProbe(3, 7 * menu->rowHeight() + 3);
+    QVERIFY(menu->pressed());
+    QVERIFY(menu->render().pixel(pressedProbe) != hovered.pixel(pressedProbe));
+    release(menu, rowCentre(*menu, 8));
+}
+
+void PopupMenusTest::directRowsAssignAndClose_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 1; row <= 6; ++row) {
+        QTest::addRow("row %d", row) << row;
+    }
+}
+
+void PopupMenusTest::directRowsAssignAndClose() {
+    QFETCH(int, row);
+    start();
+    CMenuDlg* menu = openMenu(2);
+    QVERIFY(menu != nullptr);
+    click(menu, rowCentre(*menu, row));
+    QCOMPARE(code(2), row);
+    QVERIFY(m_dlg->popups().functionMenu() == nullptr);
+    QPointer<CMenuDlg> gone(menu);
+    QTRY_VERIFY(gone.isNull());
+    // Nothing is sent or saved until apply or save.
+    QCOMPARE(m_applies, 1);
+    QCOMPARE(IniFile(dataDir() / "config.ini").readInt(u"Config1", u"K2", 4), 3);
+    QVERIFY(openMenu(2) != nullptr);
+}
+
+void PopupMenusTest::groupRowsOpenTheirSubMenus_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("fourGroups");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("topInRows");
+    QTest::newRow("device functions") << 7 << false << 6 << 1;
+    QTest::newRow("media") << 8 << false << 10 << -2;
+    QTest::newRow("three macro groups") << 9 << false << 3 << 6;
+    QTest::newRow("four macro groups") << 9 << true << 4 << 5;
+    QTest::newRow("built-in macros") << 10 << false << 8 << 2;
+}
+
+void PopupMenusTest::groupRowsOpenTheirSubMenus() {
+    QFETCH(int, row);
+    QFETCH(bool, fourGroups);
+    QFETCH(int, rows);
+    QFETCH(int, topInRows);
+    if (fourGroups) {
+        addFourthGroup();
+    }
+    start();
+    CMenuDlg* menu = openMenu(3);
+    CSubMenuDlg* sub = hoverGroupRow(menu, row);
+    QVERIFY(sub != nullptr);
+    QVERIFY(sub->isVisible());
+    QCOMPARE(sub->windowTitle(), QStringLiteral("SubMenuDlg"));
+    QCOMPARE(sub->group(), row);
+    QCOMPARE(sub->rowCount(), rows);
+    QCOMPARE(sub->mask().boundingRect(), QRect(0, 0, sub->rowWidth(), rows * sub->rowHeight() + 1));
+    QCOMPARE(sub->pos(), menu->pos() + QPoint(menu->rowWidth(), topInRows * menu->rowHeight()));
+    // Another group row replaces it; a function row closes it.
+    QPointer<CSubMenuDlg> first(sub);
+    const int other = row == 7 ? 10 : 7;
+    CSubMenuDlg* next = hoverGroupRow(menu, other);
+    QVERIFY(next != nullptr && next != sub);
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(hoverGroupRow(menu, 3) == nullptr);
+}
+
+void PopupMenusTest::subMenuChoiceAssignsAndClosesTheCascade_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("code");
+    QTest::newRow("report rate") << 1 << 7 << 4 << 14;
+    QTest::newRow("last media key") << 1 << 8 << 10 << 30;
+    QTest::newRow("first built-in macro") << 1 << 10 << 1 << 31;
+    QTest::newRow("Turkish media key") << 0 << 8 << 1 << 21;
+}
+
+void PopupMenusTest::subMenuChoiceAssignsAndClosesTheCascade() {
+    QFETCH(int, language);
+    QFETCH(int, group);
+    QFETCH(int, row);
+    QFETCH(int, code);
+    start(language);
+    CMenuDlg* menu = openMenu(4);
+    CSubMenuDlg* sub = hoverGroupRow(menu, group);
+    QVERIFY(sub != nullptr);
+    QPointer<CMenuDlg> menuAlive(menu);
+    QPointer<CSubMenuDlg> subAlive(sub);
+    click(sub, rowCentre(*sub, row));
+    QCOMPARE(this->code(4), code);
+    QVERIFY(!sub->isVisible());
+    QVERIFY(!menu->isVisible());
+    // The main window's paint honoured the close request.
+    QVERIFY(m_dlg->popups().functionMenu() == nullptr);
+    QTRY_VERIFY(menuAlive.isNull() && subAlive.isNull());
+    CMenuDlg* fresh = openMenu(4);
+    QVERIFY(fresh != nullptr && fresh->isVisible());
+    QCOMPARE(fresh->hoveredRow(), kNoHit);
+}
+
+void PopupMenusTest::macroChoiceAssignsItsReference() {
+    start();
+    CMenuDlg* menu = openMenu(5);
+    CSubMenuDlg* groups = hoverGroupRow(menu, 9);
+    QVERIFY(groups != nullptr);
+    move(groups, rowCentre(*groups, 2));
+    CMacSelMenuDlg* list = groups->macroList();
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->groupIndex(), 1);
+    QCOMPARE(list->rowCount(), 5);
+    // The list's last row lines up with the group's row.
+    QCOMPARE(list->pos(),
+             groups->pos() + QPoint(groups->rowWidth(), (2 - 5) * groups->rowHeight()));
+    // A release on a group row chooses nothing.
+    click(groups, rowCentre(*groups, 2));
+    QVERIFY(groups->isVisible());
+    QCOMPARE(groups->macroList(), list);
+    click(list, rowCentre(*list, 3));
+    QCOMPARE(code(5), 514);
+    QCOMPARE(QString::fromStdU16String(m_driver->functionName(514)),
+             QString::fromStdU16String(m_driver->macroEditor()->groups().macroName(1, 2)));
+    QVERIFY(!list->isVisible() && !groups->isVisible() && !menu->isVisible());
+    QVERIFY(m_dlg->popups().functionMenu() == nullptr);
+}
+
+void PopupMenusTest::releasesOnNoRow() {
+    start();
+    const std::int32_t before = code(3);
+    // Row 8 of the function menu and the line below its last row: nothing, the menu stays.
+    CMenuDlg* menu = openMenu(3);
+    for (const QPoint at : {rowCentre(*menu, 8), QPoint(10, 10 * menu->rowHeight())}) {
+        click(menu, at);
+        QCOMPARE(code(3), before);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(m_dlg->popups().functionMenu(), menu);
+    }
+    // The line below a sub-menu's last row: nothing, the sub-menu stays.
+    CSubMenuDlg* sub = hoverGroupRow(menu, 7);
+    click(sub, QPoint(10, 6 * sub->rowHeight()));
+    QCOMPARE(code(3), before);
+    QVERIFY(sub->isVisible());
+    // The line below a macro list's last row: nothing is assigned, the cascade closes.
+    CSubMenuDlg* groups = hoverGroupRow(menu, 9);
+    move(groups, rowCentre(*groups, 3));
+    CMacSelMenuDlg* list = groups->macroList();
+    QVERIFY(list != nullptr);
+    click(list, QPoint(10, list->rowCount() * list->rowHeight()));
+    QCOMPARE(code(3), before);
+    QVERIFY(!list->isVisible() && !menu->isVisible());
+}
+
+void PopupMenusTest::groupWithoutMacrosShowsNoList() {
+    IniFile(dataDir() / "skins" / "INI_EN" / "macro" / "Text.dat")
+        .writeInt(u"Macros", u"macroNum", 0);
+    start();
+    CMenuDlg* menu = openMenu(3);
+    CSubMenuDlg* groups = hoverGroupRow(menu, 9);
+    move(groups, rowCentre(*groups, 3));
+    CMacSelMenuDlg* list = groups->macroList();
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->rowCount(), 0);
+    QCOMPARE(list->areaHeight(), 0);
+    QVERIFY(!list->isVisible());
+}
+
+void PopupMenusTest::leftButtonRule_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("macro");
+    QTest::addColumn<int>("expectedCode");
+    QTest::addColumn<int>("leftButtonOn");
+    // Button 0 holds the only left click in the shipped profile.
+    QTest::newRow("function 3 on the only left button") << 0 << false << 3 << 1;
+    QTest::newRow("macro on the last button, the only left button") << 7 << true << 1 << 7;
+}
+
+void PopupMenusTest::leftButtonRule() {
+    QFETCH(int, button);
+    QFETCH(bool, macro);
+    QFETCH(int, expectedCode);
+    QFETCH(int, leftButtonOn);
+    start();
+    QCOMPARE(m_driver->state().keyCount, 8);
+    if (button == 7) {
+        m_driver->editProfile([](SettingsProfile& p) {
+            p.keyFunction[0] = 2;
+            p.keyFunction[7] = 1;
+        });
+    }
+    CMenuDlg* menu = openMenu(button);
+    QCOMPARE(m_warnings, 1);
+    QVERIFY(menu != nullptr);
+    if (macro) {
+        CSubMenuDlg* groups = hoverGroupRow(menu, 9);
+        move(groups, rowCentre(*groups, 1));
+        click(groups->macroList(), rowCentre(*groups->macroList(), 1));
+    } else {
+        click(menu, rowCentre(*menu, 3));
+    }
+    QCOMPARE(code(button), expectedCode);
+    QCOMPARE(code(leftButtonOn), 1);
+}
+
+void PopupMenusTest::warningCancelOpensNoMenu() {
+    start();
+    QVERIFY(openMenu(0, WarningDlg::kCancel) == nullptr);
+    QCOMPARE(m_warnings, 1);
+    // Any other ending opens it.
+    QVERIFY(openMenu(0, 0) != nullptr);
+    QCOMPARE(m_warnings, 2);
+}
+
+void PopupMenusTest::buttonDownOnTheMainWindowDestroysTheMenu() {
+    start();
+    CMenuDlg* menu = openMenu(3);
+    QPointer<CMenuDlg> alive(menu);
+    click(m_dlg.get(), centre(mainLayout().rect(10)));
+    QVERIFY(m_dlg->popups().functionMenu() == nullptr);
+    QTRY_VERIFY(alive.isNull());
+}
+
+void PopupMenusTest::warningHoverAndRelease() {
+    start();
+    const SkinLayout& layout = m_dlg->layouts().warning;
+    WarningDlg dlg(layout, m_dlg->pictures(), m_driver->state().skinFolder, QPoint(120, 140),
+                   m_dlg.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.pos(), QPoint(120, 140));
+    QVERIFY(!dlg.shape().isEmpty());
+    QCOMPARE(
+        dlg.size(),
+        loadSkinImage(m_driver->state().skinFolder, QStringLiteral("warning_mask.jpg")).size());
+    QVERIFY(!dlg.shape().contains(QPoint(0, 0)));
+    const QPoint confirm = centre(layout.rect(0));
+    const QPoint cancel = centre(layout.rect(1));
+    move(&dlg, confirm);
+    QCOMPARE(dlg.hoveredControl(), WarningDlg::kConfirm);
+    QTRY_VERIFY(dlg.paintCount() > 0);
+    QTest::qWait(20);
+    const int paints = dlg.paintCount();
+    move(&dlg, cancel);
+    QCOMPARE(dlg.hoveredControl(), WarningDlg::kCancel);
+    QTRY_COMPARE(dlg.paintCount(), paints + 1);
+    QTest::qWait(20);
+    QCOMPARE(dlg.paintCount(), paints + 1);
+    // The over picture shows on the hovered control only.
+    const QImage over = dlg.render();
+    const QPoint cancelCorner(layout.rect(1).x + 2, layout.rect(1).y + 2);
+    const QPoint confirmCorner(layout.rect(0).x + 2, layout.rect(0).y + 2);
+    move(&dlg, QPoint(5, dlg.height() / 2));
+    const QImage rest = dlg.render();
+    QVERIFY(over.pixel(cancelCorner) != rest.pixel(cancelCorner));
+    QCOMPARE(over.pixel(confirmCorner), rest.pixel(confirmCorner));
+
+    // Pressed on confirm, released on the background: nothing.
+    press(&dlg, confirm);
+    move(&dlg, QPoint(dlg.width() / 2, dlg.height() - 70));
+    release(&dlg, QPoint(dlg.width() / 2, dlg.height() - 70));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), 0);
+    // Pressed on cancel, released on confirm: confirm.
+    press(&dlg, cancel);
+    move(&dlg, confirm);
+    release(&dlg, confirm);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), WarningDlg::kConfirm);
+}
+
+void PopupMenusTest::warningKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << WarningDlg::kCancel;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << WarningDlg::kConfirm;
+}
+
+void PopupMenusTest::warningKeys() {
+    QFETCH(int, key);
+    QFETCH(int, result);
+    start();
+    WarningDlg dlg(m_dlg->layouts().warning, m_dlg->pictures(), m_driver->state().skinFolder,
+                   QPoint(0, 0), m_dlg.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::keyClick(&dlg, static_cast<Qt::Key>(key));
+    QCOMPARE(dlg.result(), result);
+}
+
+QTEST_MAIN(PopupMenusTest)
+#include "popup_menus_test.moc"
