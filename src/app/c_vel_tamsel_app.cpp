@@ -5,6 +5,8 @@
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "core/skin/popup_menu_rules.h"
+#include "platform/linux/autostart_entry.h"
+#include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
 #include "ui/c_menu_dlg.h"
 #include "ui/c_sub_menu_dlg.h"
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 #include <array>
 #include <cerrno>
@@ -181,7 +184,11 @@ int CVEL_TamselApp::run() {
         QStringLiteral("screenshots"),
         QStringLiteral("Save the four pages as PNG pictures in DIR, then end."),
         QStringLiteral("DIR"));
+    const QCommandLineOption hidden(
+        QStringLiteral("hidden"),
+        QStringLiteral("Start in the tray without showing the window (as at login)."));
     parser.addOption(simulate);
+    parser.addOption(hidden);
     parser.addOption(screenshots);
     parser.addOption(trace);
     parser.addOption(dataDir);
@@ -190,6 +197,18 @@ int CVEL_TamselApp::run() {
     SingleInstance instance;
     if (instance.askRunningInstanceToShow()) {
         return 0;
+    }
+    // vel-tamsel-ctl run may serve the buttons already; a second engine would play every
+    // macro twice.
+    const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
+                                                 platform::EngineHolder::Window);
+    if (engineLock.state() == platform::EngineSessionLock::State::HeldByOther) {
+        std::fprintf(stderr, "vel-tamsel: %s\n", engineLock.refusal().c_str());
+        return 1;
+    }
+    if (engineLock.state() == platform::EngineSessionLock::State::Unavailable) {
+        std::fprintf(stderr, "vel-tamsel: cannot lock the engine (%s)\n",
+                     engineLock.detail().c_str());
     }
     instance.listen();
 
@@ -231,6 +250,15 @@ int CVEL_TamselApp::run() {
         dlg.setUrlOpener(tracedUrls.get());
     }
     connect(&instance, &SingleInstance::showRequested, &dlg, &CVEL_TamselDlg::showAndRestore);
+    const platform::AutostartEntry autostart(platform::AutostartEntry::userConfigHome());
+    dlg.setStartAtLoginHooks(StartAtLoginHooks{
+        [&autostart] { return autostart.enabled(); },
+        [&autostart](bool on) {
+            std::string error;
+            const auto program = toPath(applicationFilePath());
+            const bool done = on ? autostart.enable(program, error) : autostart.disable(error);
+            return done ? std::string() : error;
+        }});
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);
 
@@ -243,7 +271,11 @@ int CVEL_TamselApp::run() {
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
         SLOT(onPrepareForSleep(bool)));
-    dlg.show();
+    // Hidden only where the tray can bring the window back.
+    if (!parser.isSet(hidden) || parser.isSet(screenshots) ||
+        !QSystemTrayIcon::isSystemTrayAvailable()) {
+        dlg.show();
+    }
     if (parser.isSet(screenshots)) {
         const int status = saveScreenshots(dlg, parser.value(screenshots)) ? 0 : 1;
         dlg.runExitSequence();

@@ -13,7 +13,7 @@
 namespace vel {
 
 namespace {
-int applyOpened(CtlContext& context) {
+int applyOpened(CtlContext& context, const std::function<void()>& operation) {
     Driver& driver = context.driver;
     AppState& state = driver.state();
     state.connected = driver.discoverDevice();
@@ -37,17 +37,23 @@ int applyOpened(CtlContext& context) {
     }
 
     driver.settleAfterOpen();
-    driver.applySettings();
+    operation();
     return kExitOk;
 }
-} // namespace
-
-int applyThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer) {
+int operateThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer,
+                   const std::function<void()>& operation) {
     context.driver.connectPorts(DriverPorts{transport, pointer, nullptr, nullptr, {}, nullptr});
-    const int status = applyOpened(context);
+    const int status = applyOpened(context, operation);
     // The ports belong to the caller: the mouse's handles close before they go.
     context.driver.link().close();
     return status;
+}
+
+} // namespace
+
+int applyThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer) {
+    return operateThrough(context, transport, pointer,
+                          [&context] { context.driver.applySettings(); });
 }
 
 int runApply(CtlContext& context) {
@@ -55,6 +61,14 @@ int runApply(CtlContext& context) {
         std::fprintf(context.err, "vel-tamsel-ctl: apply takes no arguments\n");
         return kExitUsage;
     }
+    return applyCurrentProfile(context);
+}
+
+int applyCurrentProfile(CtlContext& context) {
+    return withOpenedMouse(context, [&context] { context.driver.applySettings(); });
+}
+
+int withOpenedMouse(CtlContext& context, const std::function<void()>& operation) {
     // The engine does not run: no pointer injector and no launcher.
     platform::LinuxDriverPorts ports({.simulate = context.options.simulate,
                                       .trace = context.options.trace,
@@ -66,7 +80,7 @@ int runApply(CtlContext& context) {
         return kExitFailure;
     }
     const DriverPorts driverPorts = ports.ports();
-    return applyThrough(context, driverPorts.transport, driverPorts.pointerSettings);
+    return operateThrough(context, driverPorts.transport, driverPorts.pointerSettings, operation);
 }
 
 } // namespace vel

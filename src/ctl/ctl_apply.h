@@ -6,9 +6,17 @@
 #include "core/device/system_pointer_settings.h"
 #include "ctl/ctl_command.h"
 
+#include <functional>
+
 namespace vel {
 
 // Finds the mouse through transport and applies the current profile; the exit status.
 int applyThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer);
+// The same through the ports of the options: the real mouse and desktop, or the simulated
+// mouse; the trace when one is asked for.
+int applyCurrentProfile(CtlContext& context);
+// Finds and opens the mouse through the ports of the options, then runs operation, which
+// sends to it (an apply, the factory reset). The exit status; kExitNoMouse without a mouse.
+int withOpenedMouse(CtlContext& context, const std::function<void()>& operation);
 
 } // namespace vel

@@ -38,6 +38,8 @@ struct CtlCommand {
     const char* usage;   // the command's arguments, for --help
     const char* summary; // one line for --help
     int (*run)(CtlContext& context);
+    // False for commands that touch no data folder: it is then neither looked for nor made.
+    bool usesDataFolder = true;
 };
 
 // Every command, in the order --help lists them.
@@ -51,5 +53,13 @@ int runMacros(CtlContext& context);
 int runMacro(CtlContext& context);
 int runExportGroup(CtlContext& context);
 int runImportGroup(CtlContext& context);
+int runSet(CtlContext& context);
+int runProfile(CtlContext& context);
+int runFunctions(CtlContext& context);
+int runAutostart(CtlContext& context);
+int runLanguage(CtlContext& context);
+int runReset(CtlContext& context);
+int runImportSettings(CtlContext& context);
+int runExportSettings(CtlContext& context);
 
 } // namespace vel

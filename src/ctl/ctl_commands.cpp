@@ -6,7 +6,29 @@ namespace vel {
 
 namespace {
 constexpr std::array kCommands{
-    CtlCommand{"show", "", "print the loaded settings as key=value lines", &runShow},
+    CtlCommand{"show", "[--json]",
+               "print the loaded settings as key=value lines, or as one JSON object", &runShow},
+    CtlCommand{"set", "[--profile N] [--apply] KEY=VALUE...",
+               "change settings of a profile (default the current one) and save it; --apply "
+               "also sends it, making it the current profile",
+               &runSet},
+    CtlCommand{"profile", "N [--no-apply]",
+               "switch to profile N (1-5) and apply it; --no-apply only records it as current",
+               &runProfile},
+    CtlCommand{"functions", "",
+               "print every function a button can take as CODE=NAME (macros as "
+               "macro:GROUP/MACRO)",
+               &runFunctions},
+    CtlCommand{"language", "en|tr",
+               "store the language of the window, its menus and messages (English or Turkish)",
+               &runLanguage},
+    CtlCommand{"reset", "",
+               "rewrite profiles 1-5 with the factory settings and send the current one",
+               &runReset},
+    CtlCommand{"import-settings", "FILE",
+               "replace config.ini by FILE, keeping the old one as config_backup.ini",
+               &runImportSettings},
+    CtlCommand{"export-settings", "FILE", "copy config.ini to FILE", &runExportSettings},
     CtlCommand{"apply", "", "send the current profile to the mouse and the desktop", &runApply},
     CtlCommand{"run", "", "apply, then play the buttons' macros until SIGINT/SIGTERM or unplug",
                &runRun},
@@ -20,6 +42,9 @@ constexpr std::array kCommands{
     CtlCommand{"export-group", "G FILE", "write the macros of group G to FILE", &runExportGroup},
     CtlCommand{"import-group", "FILE", "add FILE (NAME.dat) as the macro group NAME",
                &runImportGroup},
+    CtlCommand{"autostart", "[on|off]",
+               "start the window hidden in the tray at login, or not; no argument: show which",
+               &runAutostart, false},
 };
 } // namespace
 

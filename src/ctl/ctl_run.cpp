@@ -8,6 +8,7 @@
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
 #include "ctl/ctl_command.h"
+#include "platform/linux/engine_session_lock.h"
 #include "platform/linux/hidraw_device_monitor.h"
 #include "platform/linux/linux_driver_ports.h"
 
@@ -213,12 +214,32 @@ void EngineSession::watchDevice(std::stop_token stop) {
     }
 }
 
+// False when another engine of this session serves the buttons: two would play every macro
+// twice. Without any lock file (no runtime folder) the engine runs, as it did before the lock.
+bool ownsEngine(CtlContext& context, const platform::EngineSessionLock& lock) {
+    using State = platform::EngineSessionLock::State;
+    if (lock.state() == State::HeldByOther) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s\n", lock.refusal().c_str());
+        return false;
+    }
+    if (lock.state() == State::Unavailable) {
+        std::fprintf(context.err, "vel-tamsel-ctl: cannot lock the engine (%s)\n",
+                     lock.detail().c_str());
+    }
+    return true;
+}
+
 } // namespace
 
 int runRun(CtlContext& context) {
     if (!context.args.empty()) {
         std::fprintf(context.err, "vel-tamsel-ctl: run takes no arguments\n");
         return kExitUsage;
+    }
+    const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
+                                                 platform::EngineHolder::Service);
+    if (!ownsEngine(context, engineLock)) {
+        return kExitFailure;
     }
     std::stop_source stop;
     SignalWatcher signals(stop);
@@ -278,6 +299,11 @@ int runPress(CtlContext& context) {
     }
     if (!button) {
         return usage("press needs a device button number");
+    }
+    const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
+                                                 platform::EngineHolder::Press);
+    if (!ownsEngine(context, engineLock)) {
+        return kExitFailure;
     }
 
     std::stop_source stop;

@@ -169,6 +169,12 @@ int main(int argc, char** argv) {
         return usageError("unknown command " + commandName);
     }
 
+    if (!command->usesDataFolder) {
+        vel::Driver driver({});
+        vel::CtlContext context{driver, options, std::move(commandArgs), stdout, stderr};
+        return command->run(context);
+    }
+
     vel::DataFolderInputs inputs;
     inputs.dataDirOption = options.dataDir;
     inputs.executableFolder = executableFolder(argc > 0 ? argv[0] : nullptr);

@@ -35,6 +35,7 @@ constexpr std::int32_t kCmdExitDriverOther = 32838;
 // Commands of the window menu.
 constexpr std::int32_t kCmdAbout = 0x10;
 constexpr std::int32_t kCmdMinimise = 0xF020;
+constexpr std::int32_t kCmdStartAtLogin = 0x11;
 
 // Common controls of the main list.
 constexpr std::int32_t kSave = 0;
@@ -682,10 +683,21 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
     const int language = m_driver.state().language;
     CVelMenu menu(this);
-    menu.convert(
-        {{languageText("Minimize", "Simge durumuna küçült"), kCmdMinimise, {}},
-         {QString(), 0, {}},
-         {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}}});
+    std::vector<MenuTemplateItem> items{
+        {languageText("Minimize", "Simge durumuna küçült"), kCmdMinimise, {}}};
+    // The skinned menu draws no check marks: the entry says what choosing it does.
+    const bool startsAtLogin = m_startAtLogin.enabled && m_startAtLogin.enabled();
+    if (m_startAtLogin.enabled && m_startAtLogin.set) {
+        items.push_back({startsAtLogin
+                             ? languageText("Do not start at login", "Oturum açılınca başlatma")
+                             : languageText("Start at login", "Oturum açılınca başlat"),
+                         kCmdStartAtLogin,
+                         {}});
+    }
+    items.push_back({QString(), 0, {}});
+    items.push_back(
+        {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}});
+    menu.convert(items);
     std::int32_t chosen = 0;
     connect(&menu, &CVelMenu::commandChosen, this, [&chosen](std::int32_t id) { chosen = id; });
     menu.exec(event->globalPos());
@@ -694,6 +706,11 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
         dlg.exec();
     } else if (chosen == kCmdMinimise) {
         showMinimized();
+    } else if (chosen == kCmdStartAtLogin) {
+        const std::string error = m_startAtLogin.set(!startsAtLogin);
+        if (!error.empty()) {
+            m_messages.showMessage(this, QString::fromStdString(error));
+        }
     }
 }
 

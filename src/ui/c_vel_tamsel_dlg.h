@@ -11,6 +11,7 @@
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
+#include "ui/start_at_login_hooks.h"
 #include "ui/url_opener.h"
 
 #include <QDialog>
@@ -47,6 +48,7 @@ public:
     void runExitSequence();
     void hideToTray();
     void showAndRestore();
+    void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }
 
     // Seen by tests and the screenshot script.
     std::uint8_t currentPage() const;
@@ -126,6 +128,7 @@ private:
 
     Driver& m_driver;
     DeviceHooks m_hooks;
+    StartAtLoginHooks m_startAtLogin;
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;

@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -79,7 +80,9 @@ protected:
         ASSERT_TRUE(writeMacroFile(macroFolder / "Demo.dat", {&macro, 1}, 1));
     }
 
-    pid_t start(const std::vector<std::string>& arguments, bool simulate = true) {
+    // The programs of one test share a session of their own: the engine lock is per session.
+    pid_t start(const std::vector<std::string>& arguments, bool simulate = true,
+                const std::filesystem::path& errors = "/dev/null") {
         std::vector<std::string> words = {VEL_CTL_PATH, "--data-dir", m_folder.path().string()};
         if (simulate) {
             words.push_back("--simulate");
@@ -93,9 +96,21 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> variables = {"XDG_RUNTIME_DIR=" + m_folder.path().string()};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::string_view(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0) {
+                variables.emplace_back(*variable);
+            }
+        }
+        std::vector<char*> envp;
+        for (auto& variable : variables) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
         pid_t child = 0;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
             child = 0;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -190,6 +205,39 @@ TEST_F(CtlRunTest, RunServesUntilSigtermThenRunsTheExitSequence) {
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].text, "> 07 20 00 00");
     EXPECT_EQ(events.back().text, "system pointer-speed 10");
+}
+
+TEST_F(CtlRunTest, ASecondEngineOfTheSessionIsRefusedAndNamesTheFirst) {
+    const pid_t first = start({"--trace", tracePath().string(), "run"});
+    ASSERT_NE(first, 0);
+    bool applied = false;
+    for (int i = 0; i < 1000 && !applied; ++i) {
+        for (const auto& e : readTrace(tracePath())) {
+            applied = applied || e.text.rfind("> 07 12", 0) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(applied);
+    const auto errors = m_folder.path() / "errors.txt";
+    for (const std::vector<std::string>& second :
+         {std::vector<std::string>{"run"}, std::vector<std::string>{"press", "2"}}) {
+        SCOPED_TRACE(second[0]);
+        const pid_t child = start(second, true, errors);
+        ASSERT_NE(child, 0);
+        EXPECT_EQ(finish(child), kExitFailure);
+        std::ifstream in(errors);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("the service (vel-tamsel-ctl run, PID " + std::to_string(first) + ")"),
+                  std::string::npos)
+            << text;
+    }
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(finish(first), kExitOk);
+    // The lock ends with its holder.
+    const pid_t after = start({"press", "3"});
+    ASSERT_NE(after, 0);
+    EXPECT_EQ(finish(after), kExitOk);
 }
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(CtlTest, ProgramOptionsAndExitCodes) {
         {"--data-dir " + dir + " frobnicate", kExitUsage, "unknown command frobnicate"},
         {"--bogus show", kExitUsage, "unknown option --bogus"},
         {"--data-dir", kExitUsage, "--data-dir needs a value"},
-        {"--data-dir " + dir + " show extra", kExitUsage, "show takes no arguments"},
+        {"--data-dir " + dir + " show extra", kExitUsage, "show takes only --json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that everything lands under it: both
-# programs, the factory data as the build lays it out, the udev rule and the user unit.
+# programs, the factory data as the build lays it out, the udev rule, the user unit, and the
+# desktop's files: the launcher entry and the autostart entry (checked by desktop-file-validate),
+# the AppStream description (appstreamcli validate), the theme icons and the bash completion.
 set -euo pipefail
 
 build="$1"
@@ -33,4 +35,43 @@ extra=$(cd "$work/prefix" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' '
 [ "$extra" = "./bin ./lib ./share " ] || fail "unexpected top-level folders: $extra"
 "$work/prefix/bin/vel-tamsel-ctl" --data-dir "$factory" show | grep -q '^profile=' ||
   fail "the installed vel-tamsel-ctl cannot read the factory data"
+
+share="$work/prefix/share"
+desktop-file-validate "$share/applications/vel-tamsel.desktop" ||
+  fail "the launcher entry does not validate"
+appstreamcli validate --no-net "$share/metainfo/example.vel_tamsel.VelTamsel.metainfo.xml" ||
+  fail "the AppStream description does not validate"
+grep -q '^Icon=vel-tamsel$' "$share/applications/vel-tamsel.desktop" || fail "no icon in the entry"
+for size in 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x${size}/apps/vel-tamsel.png"
+  [ -f "$png" ] || fail "no ${size}px icon"
+  # The PNG header's width and height, big-endian at bytes 16 and 20.
+  read -r -a dims <<<"$(od -An -tu1 -j16 -N8 "$png")"
+  width=$(((dims[0] << 24) | (dims[1] << 16) | (dims[2] << 8) | dims[3]))
+  height=$(((dims[4] << 24) | (dims[5] << 16) | (dims[6] << 8) | dims[7]))
+  [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
+    fail "the ${size}px icon is ${width}x${height}"
+done
+cmp -s "$share/icons/hicolor/scalable/apps/vel-tamsel.svg" "$data_build/icons/vel-tamsel.svg" ||
+  fail "the scalable icon is not the tray icon's picture"
+
+# The autostart entry the installed programs write starts the installed window, hidden.
+XDG_CONFIG_HOME="$work/config" "$work/prefix/bin/vel-tamsel-ctl" autostart on ||
+  fail "autostart on failed"
+autostart="$work/config/autostart/vel-tamsel.desktop"
+desktop-file-validate "$autostart" || fail "the autostart entry does not validate"
+grep -qx "Exec=$work/prefix/bin/vel-tamsel --hidden" "$autostart" ||
+  fail "the autostart entry does not start the installed window hidden: $(grep Exec "$autostart")"
+
+# The completion offers the commands, the keys of set and the functions of a button.
+completion="$share/bash-completion/completions/vel-tamsel-ctl"
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _vel_tamsel_ctl
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
+}
+complete_words "$work/prefix/bin/vel-tamsel-ctl" se | grep -x set >/dev/null || fail "no command completion"
+complete_words "$work/prefix/bin/vel-tamsel-ctl" --data-dir "$factory" set but |
+  grep -x 'button.7=' >/dev/null || fail "no key completion"
+complete_words "$work/prefix/bin/vel-tamsel-ctl" --data-dir "$factory" set button.0 = "" |
+  grep -x 'macro:Office/.*' >/dev/null || fail "no macro completion after button.0="
 echo "PASS"

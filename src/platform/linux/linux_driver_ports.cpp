@@ -10,10 +10,10 @@
 #include "core/engine/tracing_program_launcher.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/text.h"
+#include "platform/linux/desktop_pointer_settings.h"
 #include "platform/linux/hid_transport_hidraw.h"
 #include "platform/linux/program_launcher_posix.h"
 #include "platform/linux/system_pointer_injector.h"
-#include "platform/linux/system_pointer_settings_gnome.h"
 #include "platform/linux/worker_priority_linux.h"
 
 #include <iostream>
@@ -45,7 +45,7 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
     } else {
         m_hidraw = std::make_unique<HidrawTransport>();
         m_transport = m_hidraw.get();
-        m_desktop = std::make_unique<GnomePointerSettings>();
+        m_desktop = openDesktopPointerSettings();
         if (options.engine) {
             m_injector = openSystemPointerInjector();
             const auto commands = HostProgramCommands::read(IniFile(options.configPath));

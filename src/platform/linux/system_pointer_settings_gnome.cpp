@@ -1,5 +1,6 @@
 #define G_SETTINGS_ENABLE_BACKEND
 #include "platform/linux/system_pointer_settings_gnome.h"
+#include "platform/linux/desktop_pointer_scale.h"
 
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
@@ -13,9 +14,6 @@ namespace {
 
 constexpr const char* kSchema = "org.gnome.desktop.peripherals.mouse";
 constexpr const char* kSpeedKey = "speed";
-constexpr std::int32_t kWindowsMiddle = 10;
-constexpr std::int32_t kWindowsMin = 1;
-constexpr std::int32_t kWindowsMax = 20;
 
 } // namespace
 
@@ -58,12 +56,11 @@ GnomePointerSettings::GnomePointerSettings() {
 GnomePointerSettings::~GnomePointerSettings() = default;
 
 double GnomePointerSettings::toDesktopSpeed(std::int32_t windowsSpeed) {
-    return std::clamp((windowsSpeed - kWindowsMiddle) / 10.0, -1.0, 1.0);
+    return toDesktopAcceleration(windowsSpeed);
 }
 
 std::int32_t GnomePointerSettings::fromDesktopSpeed(double desktopSpeed) {
-    const auto speed = static_cast<std::int32_t>(std::lround(desktopSpeed * 10.0)) + kWindowsMiddle;
-    return std::clamp(speed, kWindowsMin, kWindowsMax);
+    return fromDesktopAcceleration(desktopSpeed);
 }
 
 std::optional<std::int32_t> GnomePointerSettings::readPointerSpeed() {

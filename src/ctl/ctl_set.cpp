@@ -1,0 +1,101 @@
+// set: changes a stored profile through the edit rules the window's clicks use, then saves it;
+// every key=value is checked before anything is written. --apply then sends it, which makes
+// it the current profile as a click on its profile button followed by apply would.
+#include "core/driver/driver.h"
+#include "core/macros/function_code_parser.h"
+#include "core/macros/macro_editor.h"
+#include "core/settings/profile_number.h"
+#include "core/settings/setting_assignment.h"
+#include "ctl/ctl_apply.h"
+#include "ctl/ctl_command.h"
+#include "ctl/ctl_function_names.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+int runSet(CtlContext& context) {
+    const auto usage = [&](const std::string& text) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s (try --help)\n", text.c_str());
+        return kExitUsage;
+    };
+    Driver& driver = context.driver;
+    AppState& state = driver.state();
+    int number = state.currentProfile;
+    bool apply = false;
+    std::vector<std::string> assignments;
+    for (std::size_t i = 0; i < context.args.size(); ++i) {
+        const std::string& arg = context.args[i];
+        if (arg == "--apply") {
+            apply = true;
+        } else if (arg == "--profile" || arg.starts_with("--profile=")) {
+            std::string value;
+            if (arg == "--profile") {
+                if (i + 1 >= context.args.size()) {
+                    return usage("--profile needs a profile number");
+                }
+                value = context.args[++i];
+            } else {
+                value = arg.substr(std::string_view("--profile=").size());
+            }
+            const auto parsed = parseProfileNumber(value);
+            if (!parsed) {
+                return usage(kProfileNumberRange);
+            }
+            number = *parsed;
+        } else if (arg.starts_with("--")) {
+            return usage("unknown option of set: " + arg);
+        } else {
+            assignments.push_back(arg);
+        }
+    }
+    if (assignments.empty()) {
+        return usage("set needs at least one key=value");
+    }
+    if (!isUserProfile(number)) {
+        return usage("the current profile " + std::to_string(number) +
+                     " is no user profile; choose one with --profile N");
+    }
+
+    if (number != state.currentProfile) {
+        driver.loadProfile(number, false);
+    }
+    driver.loadMacros();
+    const std::array names{loadFunctionNames(state, 1), loadFunctionNames(state, 0)};
+    const FunctionCodeParser parser(names, driver.macroEditor()->groups());
+    const FunctionCodeLookup lookup = [&parser](std::string_view text) {
+        return parser.parse(text);
+    };
+
+    SettingsProfile edited = driver.profile();
+    std::vector<std::string> notes;
+    for (const auto& assignment : assignments) {
+        const auto result = applySettingAssignment(edited, state.keyCount, assignment, lookup);
+        if (!result.ok) {
+            std::fprintf(context.err, "vel-tamsel-ctl: %s; nothing was written\n",
+                         result.message.c_str());
+            return kExitUsage;
+        }
+        if (!result.message.empty()) {
+            notes.push_back(result.message);
+        }
+    }
+    for (const auto& note : notes) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s\n", note.c_str());
+    }
+    driver.settingsFile().writeProfile(edited, number, state.keyCount);
+    if (!apply) {
+        return kExitOk;
+    }
+    if (number != state.currentProfile) {
+        driver.switchProfile(number);
+    } else {
+        driver.editProfile([&edited](SettingsProfile& profile) { profile = edited; });
+    }
+    return applyCurrentProfile(context);
+}
+
+} // namespace vel

@@ -1,0 +1,33 @@
+#include "platform/linux/desktop_pointer_settings.h"
+
+#include "platform/linux/system_pointer_settings_gnome.h"
+#include "platform/linux/system_pointer_settings_kde.h"
+
+#include <cstdlib>
+
+namespace vel {
+
+DesktopKind desktopKindOf(std::string_view currentDesktop) {
+    while (!currentDesktop.empty()) {
+        const auto colon = currentDesktop.find(':');
+        if (currentDesktop.substr(0, colon) == "KDE") {
+            return DesktopKind::Plasma;
+        }
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    return DesktopKind::Other;
+}
+
+std::unique_ptr<SystemPointerSettings> openDesktopPointerSettings() {
+    // Read at start, before any worker thread.
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP"); // NOLINT(concurrency-mt-unsafe)
+    if (desktopKindOf(desktop != nullptr ? desktop : "") == DesktopKind::Plasma) {
+        return std::make_unique<KdePointerSettings>(KdePointerSettings::userKdeglobals());
+    }
+    return std::make_unique<GnomePointerSettings>();
+}
+
+} // namespace vel

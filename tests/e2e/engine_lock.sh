@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# One macro engine per session: with the window (simulated mouse, offscreen) running,
+# vel-tamsel-ctl run ends with status 1 naming the window and its PID; with run serving, the
+# window does the same naming the service; a second window start still only shows the first.
+set -euo pipefail
+
+bin="$1"
+data_build="$2"
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=offscreen
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/data"
+cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/data/"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits until the trace shows the start-up apply.
+wait_applied() {
+  for _ in $(seq 1 100); do
+    if grep -q '^+[0-9.]* > 07 12 ' "$1" 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  fail "no apply in $1"
+}
+
+echo "== window first"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$work/window.txt" \
+  >"$work/window-out.txt" 2>&1 &
+window=$!
+wait_applied "$work/window.txt"
+status=0
+"$bin/vel-tamsel-ctl" --simulate --data-dir "$work/data" run >"$work/run-out.txt" 2>&1 ||
+  status=$?
+[ "$status" -eq 1 ] || fail "run beside the window ended with $status, not 1"
+grep -q "the window (vel-tamsel, PID $window)" "$work/run-out.txt" ||
+  fail "run did not name the window: $(cat "$work/run-out.txt")"
+
+# A second window asks the first to show itself and ends with 0, as before the lock.
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/second-out.txt" 2>&1 ||
+  fail "the second window ended with $?: $(cat "$work/second-out.txt")"
+kill -TERM "$window"
+wait "$window" || fail "the window ended with $?"
+
+echo "== service first"
+"$bin/vel-tamsel-ctl" --simulate --data-dir "$work/data" --trace "$work/run.txt" run \
+  >"$work/run-out.txt" 2>&1 &
+service=$!
+wait_applied "$work/run.txt"
+status=0
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/window-out.txt" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "the window beside run ended with $status, not 1"
+grep -q "the service (vel-tamsel-ctl run, PID $service)" "$work/window-out.txt" ||
+  fail "the window did not name the service: $(cat "$work/window-out.txt")"
+kill -TERM "$service"
+wait "$service" || fail "run ended with $?"
+echo "PASS"
