@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +31,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -232,6 +235,14 @@ int CVEL_TamselApp::run() {
     options.dataDir = folder.folder;
 
     installFontSubstitutes();
+    // The system's font list is read on a worker while the window reads its files: the first
+    // caption painted needs it, nothing before.
+    std::future<void> fontList;
+    try {
+        fontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first caption reads the list itself.
+    }
     setWindowIcon(
         QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
 
@@ -283,14 +294,21 @@ int CVEL_TamselApp::run() {
         return status;
     }
 
+    // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;
     if (SimulatedMouse* mouse = runtime.simulatedMouse()) {
-        const AppState& st = driver.state();
-        std::vector<std::uint8_t> buttons(
-            st.keyMap.begin(), st.keyMap.begin() + std::clamp(st.keyCount, 0, kMaxKeyCount));
-        panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
-        panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
-        panel->show();
+        connect(
+            &dlg, &CVEL_TamselDlg::firstFramePainted, this,
+            [&panel, &driver, &dlg, mouse] {
+                const AppState& st = driver.state();
+                std::vector<std::uint8_t> buttons(st.keyMap.begin(),
+                                                  st.keyMap.begin() +
+                                                      std::clamp(st.keyCount, 0, kMaxKeyCount));
+                panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
+                panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
+                panel->show();
+            },
+            Qt::SingleShotConnection);
     }
     const std::unique_ptr<QSocketNotifier> terminationSignals = catchTerminationSignals();
     if (terminationSignals) {

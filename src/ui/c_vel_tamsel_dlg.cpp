@@ -56,6 +56,7 @@ constexpr std::int32_t kLanguageOther = 18;
 constexpr std::int32_t kLanguageEnglish = 19;
 
 constexpr std::int32_t kRecordButton = 2;
+const QString kMaskPicture = QStringLiteral("main_mask.jpg");
 // The one filter of the import and export dialogs: settings files.
 constexpr char kSettingsFileFilter[] = "All Files(*.ini)";
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
@@ -177,6 +178,9 @@ bool CVEL_TamselDlg::initDialog() {
     m_driver.loadStartupState();
     AppState& st = m_driver.state();
     setWindowTitle(qs(st.title()));
+    // The pictures of the first paint are decoded on workers while the files are read.
+    const std::array<QString, 3> firstPage = SkinPagePainter::pagePictureNames(kPageMain);
+    m_pictures.prefetch(st.skinFolder, {kMaskPicture, firstPage[0], firstPage[1], firstPage[2]});
 
     if (!loadSkinLayouts()) {
         runExitSequence();
@@ -191,8 +195,8 @@ bool CVEL_TamselDlg::initDialog() {
     }
     m_layouts.warning = std::move(*warning);
 
-    const MaskRegion mask =
-        buildMaskRegion(loadSkinImage(st.skinFolder, QStringLiteral("main_mask.jpg")));
+    // The mask is used once: the cache does not keep it.
+    const MaskRegion mask = buildMaskRegion(m_pictures.take(st.skinFolder, kMaskPicture));
     st.maskWidth = mask.width;
     st.maskHeight = mask.height;
     m_repaintRegion = mask.region;
@@ -374,6 +378,12 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
     const QImage& canvas = m_painter.paint(st.skinFolder, paintState(), size, event->region());
     QPainter p(this);
     p.drawImage(0, 0, canvas);
+    if (!m_framePainted) {
+        m_framePainted = true;
+        // Queued: the frame reaches the display when this paint returns.
+        QMetaObject::invokeMethod(
+            this, [this] { emit firstFramePainted(); }, Qt::QueuedConnection);
+    }
 }
 
 PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {

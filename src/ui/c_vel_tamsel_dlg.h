@@ -80,6 +80,9 @@ public:
 signals:
     // The program ends: the application quits its event loop.
     void programEnded();
+    // The first frame has been painted and handed to the display: what the window does not
+    // need for it (the simulated mouse's panel) comes after this.
+    void firstFramePainted();
 
 public slots:
     void onPrepareForSleep(bool sleeping);
@@ -141,6 +144,7 @@ private:
     bool m_sliderDrag = false;
     bool m_exited = false;
     bool m_noTrayTold = false;
+    bool m_framePainted = false;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     LightingPreviewWorker m_preview;

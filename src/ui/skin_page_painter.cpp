@@ -60,8 +60,7 @@ QString qs(const std::u16string& s) {
     return QString::fromStdU16String(s);
 }
 
-// Room around a caption's measured box for glyphs that reach past it.
-constexpr int kGlyphOverhang = 3;
+constexpr qsizetype kMaxRememberedWidths = 1024;
 
 QString macroCaption(const SkinLayout& macro, const PagePaintState& s, int e) {
     if (e == kRecordEntry) {
@@ -154,47 +153,50 @@ const QImage& SkinPagePainter::paint(const std::filesystem::path& skinFolder,
         break;
     }
     composeCommon(p, s, over, down);
+    m_area = fresh ? QRegion() : area;
     drawCaptions(p, s);
     return m_canvas;
 }
 
 QRegion SkinPagePainter::hoverChangeRegion(const PagePaintState& s, const PageHover& before) const {
+    // One rectangle per control left or entered, around everything that changes with it: a
+    // few large rectangles reach the display faster than many small ones.
     QRegion changed;
-    const auto add = [&changed](const SkinLayout& layout, std::int32_t entry) {
-        if (entry != kNoHit) {
-            changed += toQRect(layout.rect(static_cast<std::size_t>(entry)));
-        }
+    const auto rectOf = [](const SkinLayout& layout, std::int32_t entry) {
+        return toQRect(layout.rect(static_cast<std::size_t>(entry)));
     };
     if (before.main != s.hover.main) {
         for (const std::int32_t h : {before.main, s.hover.main}) {
-            add(m_layouts.main, h);
-            if (s.page != 0) {
+            if (h == kNoHit) {
                 continue;
             }
+            QRect area = rectOf(m_layouts.main, h);
             // A row and its mark light up together, and the row's name turns red.
-            if (h >= kFirstButtonRow && h < kFirstButtonRow + s.keyCount) {
-                add(m_layouts.main, h + 10);
-                changed += captionArea(s, h);
-            } else if (h >= kFirstButtonMark && h < kFirstButtonMark + s.keyCount) {
-                add(m_layouts.main, h - 10);
+            if (s.page == 0 && h >= kFirstButtonRow && h < kFirstButtonRow + s.keyCount) {
+                area |= rectOf(m_layouts.main, h + 10) | captionArea(s, h);
+            } else if (s.page == 0 && h >= kFirstButtonMark && h < kFirstButtonMark + s.keyCount) {
+                area |= rectOf(m_layouts.main, h - 10);
             }
+            changed += area;
         }
     }
+    const auto addPageEntry = [&](const SkinLayout& layout, std::int32_t h, bool caption) {
+        if (h != kNoHit) {
+            changed += caption ? rectOf(layout, h) | captionArea(s, kCommonControlCount + h)
+                               : rectOf(layout, h);
+        }
+    };
     if (s.page == 1 && before.advanced != s.hover.advanced) {
-        add(m_layouts.advanced, before.advanced);
-        add(m_layouts.advanced, s.hover.advanced);
+        addPageEntry(m_layouts.advanced, before.advanced, false);
+        addPageEntry(m_layouts.advanced, s.hover.advanced, false);
     }
     if (s.page == 2 && before.macro != s.hover.macro) {
-        for (const std::int32_t h : {before.macro, s.hover.macro}) {
-            add(m_layouts.macro, h);
-            if (h != kNoHit) {
-                changed += captionArea(s, kCommonControlCount + h);
-            }
-        }
+        addPageEntry(m_layouts.macro, before.macro, true);
+        addPageEntry(m_layouts.macro, s.hover.macro, true);
     }
     if (s.page == 3 && before.lighting != s.hover.lighting) {
-        add(m_layouts.lighting, before.lighting);
-        add(m_layouts.lighting, s.hover.lighting);
+        addPageEntry(m_layouts.lighting, before.lighting, false);
+        addPageEntry(m_layouts.lighting, s.hover.lighting, false);
     }
     return changed;
 }
@@ -215,15 +217,66 @@ QRect SkinPagePainter::captionArea(const PagePaintState& s, int position) const 
     if (text.isEmpty()) {
         return {};
     }
-    const QFontMetrics fm(m_fonts.languageFont(s.language));
-    const int cx = fm.horizontalAdvance(text);
-    const int cy = fm.height();
-    const int x = r.x + (r.width - cx) / 2 + dx;
-    const int y = r.y + (r.height - cy) / 2;
-    const QRect box(x, y, cx, cy);
-    const QRect ink = fm.boundingRect(text).translated(x, y + fm.ascent());
-    return box.united(ink).adjusted(-kGlyphOverhang, -kGlyphOverhang, kGlyphOverhang,
-                                    kGlyphOverhang);
+    FontWidths& known = widthsOf(m_fonts.languageFont(s.language));
+    const int width = widthOf(known, text);
+    const int x = r.x + (r.width - width) / 2 + dx;
+    const int y = r.y + (r.height - known.height) / 2;
+    // Glyphs may reach a little past their advance: a font height of room on every side.
+    return QRect(x, y, width, known.height)
+        .adjusted(-known.height, -known.height, known.height, known.height);
+}
+
+SkinPagePainter::FontWidths& SkinPagePainter::widthsOf(const QFont& font) const {
+    for (FontWidths& known : m_textWidths) {
+        if (known.source == &font && known.font == font) {
+            return known;
+        }
+    }
+    // A font changed in place is measured afresh.
+    std::erase_if(m_textWidths, [&font](const FontWidths& known) { return known.source == &font; });
+    const QFontMetrics metrics(font);
+    return m_textWidths.emplace_back(
+        FontWidths{&font, font, metrics.height(), metrics.ascent(), {}});
+}
+
+int SkinPagePainter::widthOf(FontWidths& known, const QString& text) const {
+    auto width = known.widths.constFind(text);
+    if (width == known.widths.cend()) {
+        // Captions, names and numbers are few; a hand-edited skin cannot make this grow long.
+        if (known.widths.size() > kMaxRememberedWidths) {
+            known.widths.clear();
+        }
+        width = known.widths.insert(text, QFontMetrics(known.font).horizontalAdvance(text));
+    }
+    return *width;
+}
+
+bool SkinPagePainter::reaches(const SkinRect& r, const QString& text, const QFont& font, int dx,
+                              int below) const {
+    if (m_area.isEmpty()) {
+        return true;
+    }
+    FontWidths& known = widthsOf(font);
+    const int width = widthOf(known, text);
+    // Generous around the measured box: it only has to leave out captions far from the area.
+    const int margin = known.height;
+    const QRect box(r.x + (r.width - width) / 2 + dx - margin, r.y - margin, width + 2 * margin,
+                    r.height + below + 2 * margin);
+    return m_area.intersects(box);
+}
+
+void SkinPagePainter::drawCaption(QPainter& p, const SkinRect& r, const QString& text,
+                                  const QColor& colour, const QFont& font, int dx) const {
+    // drawCentredText's placement, with the measures remembered.
+    if (text.isEmpty() || !reaches(r, text, font, dx, 0)) {
+        return;
+    }
+    FontWidths& known = widthsOf(font);
+    const int x = centredTextOrigin(r.x, r.width, widthOf(known, text)) + dx;
+    const int y = centredTextOrigin(r.y, r.height, known.height);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(x, y + known.ascent, text);
 }
 
 const QImage& SkinPagePainter::knob(const std::filesystem::path& skinFolder) {
@@ -350,6 +403,9 @@ void SkinPagePainter::drawCommonCaption(QPainter& p, const PagePaintState& s, in
     if ((e >= 4 && e <= 7) || (e >= 15 && e <= 17)) {
         // Profile and file captions sit below their controls in the small font.
         const int lift = e <= 7 ? 100 : 75;
+        if (!reaches(r, text, m_fonts.smallFont, 0, lift / 2)) {
+            return;
+        }
         const QFontMetrics fm(m_fonts.smallFont);
         const int x = r.x + (r.width - fm.horizontalAdvance(text)) / 2;
         const int y = r.y + (r.height - fm.height() + lift) / 2;
@@ -358,7 +414,7 @@ void SkinPagePainter::drawCommonCaption(QPainter& p, const PagePaintState& s, in
         p.drawText(x, y + fm.ascent(), text);
         return;
     }
-    drawCentredText(p, r, text, kCaption, m_fonts.languageFont(s.language), e == 31 ? 15 : 0);
+    drawCaption(p, r, text, kCaption, m_fonts.languageFont(s.language), e == 31 ? 15 : 0);
 }
 
 void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
@@ -367,9 +423,9 @@ void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
     for (int pos = 0; pos < count; ++pos) {
         if (s.page == 0) {
             if (pos >= kFirstButtonRow && pos < kFirstButtonRow + s.keyCount) {
-                drawCentredText(p, m_layouts.main.rect(static_cast<std::size_t>(pos)),
-                                buttonName(s, pos), s.hover.main == pos ? kCaptionHover : kCaption,
-                                font, 15);
+                drawCaption(p, m_layouts.main.rect(static_cast<std::size_t>(pos)),
+                            buttonName(s, pos), s.hover.main == pos ? kCaptionHover : kCaption,
+                            font, 15);
             } else {
                 drawCommonCaption(p, s, pos);
             }
@@ -384,30 +440,29 @@ void SkinPagePainter::drawCaptions(QPainter& p, const PagePaintState& s) const {
         if (s.page == 1) {
             const SkinLayout& a = m_layouts.advanced;
             if (e == 0 || e == 3 || e == 6) {
-                drawCentredText(p, a.rect(ue), qs(a.caption(ue)), kCaption, font);
+                drawCaption(p, a.rect(ue), qs(a.caption(ue)), kCaption, font);
             } else if ((e == 2 || e == 5 || e == 8)) {
                 const int value = e == 2   ? s.profile.pointerSpeed
                                   : e == 5 ? s.profile.wheelSpeed
                                            : s.profile.fireTime;
-                drawCentredText(p, a.rect(ue), QString::number(value), kCaption, font);
+                drawCaption(p, a.rect(ue), QString::number(value), kCaption, font);
             } else if (e >= kFirstDpiValue && e < kFirstDpiValue + kDpiLevelCount) {
                 const int level = e - kFirstDpiValue;
                 const auto dpi = dpiStepAt(s.profile.dpiStep[static_cast<std::size_t>(level)]).dpi;
-                drawCentredText(p, a.rect(ue), QString::number(dpi),
-                                level == s.profile.dpiLevel ? kCaptionSelected : kCaption,
-                                m_fonts.dpiFont);
+                drawCaption(p, a.rect(ue), QString::number(dpi),
+                            level == s.profile.dpiLevel ? kCaptionSelected : kCaption,
+                            m_fonts.dpiFont);
             }
         } else if (s.page == 2) {
             const SkinLayout& m = m_layouts.macro;
-            drawCentredText(p, m.rect(ue), macroCaption(m, s, e),
-                            s.hover.macro == e ? kCaptionHover : kCaption, font);
+            drawCaption(p, m.rect(ue), macroCaption(m, s, e),
+                        s.hover.macro == e ? kCaptionHover : kCaption, font);
         } else {
             const SkinLayout& l = m_layouts.lighting;
             const bool mode = e >= 1 && e <= 4;
             const bool selected = mode && e == s.profile.lightingMode + 1;
-            drawCentredText(p, l.rect(ue), qs(l.caption(ue)),
-                            selected ? kCaptionSelected : kCaption,
-                            mode ? m_fonts.smallFont : font);
+            drawCaption(p, l.rect(ue), qs(l.caption(ue)), selected ? kCaptionSelected : kCaption,
+                        mode ? m_fonts.smallFont : font);
         }
     }
 }

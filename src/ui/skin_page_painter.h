@@ -8,6 +8,7 @@
 #include "core/skin/skin_rect.h"
 #include "ui/skin_fonts.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 class QPainter;
 
@@ -99,11 +101,29 @@ private:
     // for a position whose colour never follows the hover.
     QRect captionArea(const PagePaintState& s, int position) const;
     const QImage& knob(const std::filesystem::path& skinFolder);
+    // Captions outside the area being repainted are left out without being laid out: their
+    // widths are remembered per font.
+    struct FontWidths {
+        const QFont* source;
+        QFont font;
+        int height;
+        int ascent;
+        QHash<QString, int> widths;
+    };
+    FontWidths& widthsOf(const QFont& font) const;
+    int widthOf(FontWidths& known, const QString& text) const;
+    bool reaches(const SkinRect& r, const QString& text, const QFont& font, int dx,
+                 int below) const;
+    void drawCaption(QPainter& p, const SkinRect& r, const QString& text, const QColor& colour,
+                     const QFont& font, int dx = 0) const;
 
     const MainWindowLayouts& m_layouts;
     const SkinFonts& m_fonts;
     SkinPictureCache& m_pictures;
     QImage m_canvas;
+    // The area of the paint under way; empty when the whole page is composed.
+    QRegion m_area;
+    mutable std::vector<FontWidths> m_textWidths;
     // The knob premultiplied, and the cache key of the picture it was made from.
     QImage m_knob;
     qint64 m_knobSource = 0;

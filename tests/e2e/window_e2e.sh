@@ -87,7 +87,8 @@ wait_for '[ -n "$(visible_main)" ]' "the main window did not appear"
 win=$(visible_main)
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "1000x680" ] || fail "window is $geometry, not the mask's 1000x680"
-xdotool search --onlyvisible --name '^Simulated mouse$' >/dev/null || fail "no simulated mouse panel"
+# The panel follows the window's first frame.
+wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
 
 step "the window takes the shape of its mask"
 under_pointer() { xdotool mousemove --window "$win" "$1" "$2" getmouselocation --shell | sed -n 's/^WINDOW=//p'; }

@@ -145,6 +145,17 @@ void PageRenderingTest::cacheDecodesOnceUntilItsFolderIsReloaded() {
     QCOMPARE(cache.picture(otherFolder, QStringLiteral("a.png")).cacheKey(), otherKey);
     cache.clear();
     QCOMPARE(cache.size(), std::size_t{0});
+
+    // Decoded ahead on workers, the same picture; a taken picture is not kept.
+    cache.prefetch(folder, {QStringLiteral("a.png"), QStringLiteral("missing.jpg")});
+    cache.prefetch(folder, {QStringLiteral("a.png")});
+    QCOMPARE(cache.size(), std::size_t{2});
+    QCOMPARE(cache.picture(folder, QStringLiteral("a.png")), blue);
+    QVERIFY(cache.picture(folder, QStringLiteral("missing.jpg")).isNull());
+    QCOMPARE(cache.take(folder, QStringLiteral("a.png")), blue);
+    QCOMPARE(cache.size(), std::size_t{1});
+    cache.prefetch(otherFolder, {QStringLiteral("a.png")});
+    cache.clear(); // while a worker may still decode
 }
 
 void PageRenderingTest::hoverRepaintsMatchFreshPages_data() {

@@ -1,0 +1,78 @@
+// Linked into the start-up benchmark's two programs (the window and an empty window): prints
+// when the first frame of the watched window has been painted and handed to the display, and
+// the resident memory once the program has settled, then ends the process. Adds nothing to
+// the program itself: it watches from an application-wide event filter.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Idle time after the first frame before the memory is read: what a program defers until
+// after its first paint is counted too.
+constexpr int kSettleMs = 1000;
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+class FirstFrameProbe final : public QObject {
+public:
+    FirstFrameProbe() { m_clock.start(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_painted) {
+            return false;
+        }
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget == nullptr || widget->objectName() != QLatin1String(VEL_PROBE_WINDOW)) {
+            return false;
+        }
+        m_painted = true;
+        m_paintStart = m_clock.nsecsElapsed();
+        // The frame is flushed in the same pass as its paint: the next turn of the event loop
+        // comes after it.
+        QTimer::singleShot(0, this, [this] {
+            std::printf("first-frame app_ms=%.3f paint_start_ms=%.3f\n",
+                        static_cast<double>(m_clock.nsecsElapsed()) / 1e6,
+                        static_cast<double>(m_paintStart) / 1e6);
+            std::fflush(stdout);
+            QTimer::singleShot(kSettleMs, this, [] {
+                std::printf("resident kib=%ld\n", residentKiB());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        });
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_paintStart = 0;
+    bool m_painted = false;
+};
+
+void installProbe() {
+    auto* probe = new FirstFrameProbe;
+    probe->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(probe);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)

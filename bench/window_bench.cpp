@@ -1,0 +1,278 @@
+// The window's figures, each as median and p99 over repeated runs, with its floor measured in
+// the same run so that the load of a shared machine falls on both sides of each ratio:
+//   (a) start of `vel-tamsel --simulate` to its first painted frame, against an empty window;
+//   (b) pointer move to the end of the hover repaint on each page, against one full-window
+//       drawImage of a decoded picture;
+//   (c) resident memory with the window shown, against the empty window;
+//   (d) one ApplySettings end to end (settings file and reports to the simulated mouse).
+// Needs a display (bench/run starts Xvfb when there is none). Not run by the tests.
+#include "app/program_runtime.h"
+#include "core/driver/driver.h"
+#include "ui/c_vel_tamsel_dlg.h"
+#include "ui/message_presenter.h"
+#include "ui/skin_fonts.h"
+#include "ui/skin_image.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vel {
+namespace {
+
+struct Figure {
+    double median = 0;
+    double p99 = 0;
+};
+
+Figure figureOf(std::vector<double> samples) {
+    if (samples.empty()) {
+        return {};
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        const auto i = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
+        return samples[std::min(i, samples.size() - 1)];
+    };
+    return {at(0.5), at(0.99)};
+}
+
+void printRatio(const char* what, const Figure& measured, const Figure& floor, const char* unit) {
+    std::printf("%-34s median %9.3f %s  p99 %9.3f %s | floor median %9.3f  p99 %9.3f | "
+                "ratio %.2f\n",
+                what, measured.median, unit, measured.p99, unit, floor.median, floor.p99,
+                floor.median > 0 ? measured.median / floor.median : 0.0);
+}
+
+void printPlain(const char* what, const Figure& measured, const char* unit) {
+    std::printf("%-34s median %9.3f %s  p99 %9.3f %s\n", what, measured.median, unit, measured.p99,
+                unit);
+}
+
+// A copy of the built data folder, so the runs write nothing into the build.
+bool copyData(const std::filesystem::path& to) {
+    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
+    std::error_code ec;
+    for (const char* file : {"config.ini", "constMacro.dat", "Macro_EN.dat", "Macro_CN.dat"}) {
+        std::filesystem::copy_file(from / file, to / file, ec);
+        if (ec) {
+            return false;
+        }
+    }
+    for (const char* folder : {"skins", "icons"}) {
+        std::filesystem::copy(from / folder, to / folder, std::filesystem::copy_options::recursive,
+                              ec);
+        if (ec) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct StartRun {
+    double toFirstFrameMs = -1;
+    double residentMiB = -1;
+};
+
+// Wall time from asking for the process to its probe's first-frame line, as a user would see
+// it, and the resident memory it reports once settled.
+StartRun startOnce(const QString& program, const QStringList& args, const QString& runtimeDir) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    StartRun run;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    QByteArray out;
+    while (process.waitForReadyRead(10000)) {
+        out += process.readAllStandardOutput();
+        if (run.toFirstFrameMs < 0 && out.contains("first-frame")) {
+            run.toFirstFrameMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+        const qsizetype at = out.indexOf("resident kib=");
+        if (at >= 0 && out.indexOf('\n', at) > at) {
+            run.residentMiB = out.mid(at + 13, out.indexOf('\n', at) - at - 13).toDouble() / 1024.0;
+            break;
+        }
+    }
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return run;
+}
+
+void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtimeDir) {
+    std::vector<double> windowStart, emptyStart, windowMemory, emptyMemory;
+    const QStringList windowArgs{QStringLiteral("--simulate"), QStringLiteral("--data-dir"),
+                                 dataDir};
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved, so both feel the same moments of load.
+        const StartRun empty = startOnce(QStringLiteral(VEL_EMPTY_WINDOW_BIN), {}, runtimeDir);
+        const StartRun window =
+            startOnce(QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, runtimeDir);
+        if (empty.toFirstFrameMs < 0 || window.toFirstFrameMs < 0) {
+            std::printf("start run %d: no first frame seen\n", i);
+            continue;
+        }
+        emptyStart.push_back(empty.toFirstFrameMs);
+        windowStart.push_back(window.toFirstFrameMs);
+        emptyMemory.push_back(empty.residentMiB);
+        windowMemory.push_back(window.residentMiB);
+    }
+    printRatio("(a) start to first frame", figureOf(windowStart), figureOf(emptyStart), "ms");
+    printRatio("(c) resident memory, shown", figureOf(windowMemory), figureOf(emptyMemory), "MiB");
+}
+
+// One decoded full-window picture drawn at each paint: the least a repaint can cost.
+class FloorWindow final : public QWidget {
+public:
+    explicit FloorWindow(QImage picture) : m_picture(std::move(picture)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(m_picture.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, m_picture);
+    }
+
+private:
+    QImage m_picture;
+};
+
+void waitShown(QWidget& w) {
+    QElapsedTimer clock;
+    clock.start();
+    while ((w.windowHandle() == nullptr || !w.windowHandle()->isExposed()) &&
+           clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+}
+
+double timedMs(const std::function<void()>& f) {
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+QPoint centre(const SkinRect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+class NoMessages final : public MessagePresenter {
+public:
+    void showMessage(QWidget*, const QString& text) override {
+        std::printf("message: %s\n", qPrintable(text));
+    }
+};
+
+void benchWindow(int samples, const std::filesystem::path& dataDir) {
+    Driver driver(dataDir);
+    ProgramRuntime runtime(ProgramOptions{.simulate = true, .trace = {}, .dataDir = dataDir},
+                           driver);
+    NoMessages messages;
+    CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
+    driver.setListener(&dlg);
+    if (!dlg.initDialog()) {
+        std::printf("the window did not start\n");
+        return;
+    }
+    dlg.show();
+    waitShown(dlg);
+    FloorWindow floorWindow(loadSkinImage(dataDir / "skins", QStringLiteral("main_normal.jpg")));
+    floorWindow.show();
+    waitShown(floorWindow);
+
+    struct PagePair {
+        const char* name;
+        std::uint8_t page;
+        QPoint a;
+        QPoint b;
+    };
+    const MainWindowLayouts& l = dlg.layouts();
+    const std::vector<PagePair> pages{
+        {"(b) hover repaint, main page", 0, centre(l.main.rect(25)), centre(l.main.rect(26))},
+        {"(b) hover repaint, advanced page", 1, centre(l.advanced.rect(10)),
+         centre(l.advanced.rect(11))},
+        {"(b) hover repaint, macro page", 2, centre(l.macro.rect(5)), centre(l.macro.rect(6))},
+        {"(b) hover repaint, lighting page", 3, centre(l.lighting.rect(1)),
+         centre(l.lighting.rect(2))},
+    };
+    for (const PagePair& pair : pages) {
+        dlg.goToPage(pair.page);
+        QCoreApplication::processEvents();
+        std::vector<double> hover;
+        std::vector<double> floor;
+        for (int i = 0; i < samples; ++i) {
+            // The floor is taken beside each move, so both see the same moment of load.
+            floor.push_back(timedMs([&] { floorWindow.repaint(); }));
+            const QPoint at = i % 2 == 0 ? pair.a : pair.b;
+            QMouseEvent move(QEvent::MouseMove, at, dlg.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            hover.push_back(timedMs([&] { QApplication::sendEvent(&dlg, &move); }));
+            // Repaints the lighting preview asks for happen here, outside the timing.
+            QCoreApplication::processEvents();
+        }
+        printRatio(pair.name, figureOf(hover), figureOf(floor), "ms");
+    }
+    dlg.goToPage(0);
+
+    std::vector<double> apply;
+    const DeviceHooks hooks = runtime.hooks();
+    for (int i = 0; i < samples / 4; ++i) {
+        apply.push_back(timedMs([&] { hooks.applySettings(); }));
+    }
+    printPlain("(d) ApplySettings end to end", figureOf(apply), "ms");
+    dlg.runExitSequence();
+    driver.setListener(nullptr);
+}
+
+} // namespace
+} // namespace vel
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    vel::installFontSubstitutes();
+    int runs = 20;
+    int samples = 400;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--runs") {
+            runs = std::max(0, std::atoi(argv[i + 1]));
+        } else if (std::string(argv[i]) == "--samples") {
+            samples = std::max(4, std::atoi(argv[i + 1]));
+        }
+    }
+    QTemporaryDir data;
+    QTemporaryDir runtime;
+    if (!data.isValid() || !runtime.isValid() ||
+        !vel::copyData(std::filesystem::path(data.path().toStdString()))) {
+        std::fprintf(stderr, "window_bench: cannot make a data folder\n");
+        return 1;
+    }
+    std::printf("window figures: %d start runs, %d hover samples per page\n", runs, samples);
+    vel::benchWindow(samples, std::filesystem::path(data.path().toStdString()));
+    if (runs > 0) {
+        vel::benchStartAndMemory(runs, data.path(), runtime.path());
+    }
+    return 0;
+}
