@@ -1,6 +1,8 @@
 // IniFile on arbitrary file contents: reading never fails, and a write changes only the key
-// written. Every value another key read before the write reads the same after it.
+// written. Every value another key read before the write reads the same after it. The same
+// holds for several writes made in one IniTransaction, which reach the file only at commit.
 #include "core/settings/ini_file.h"
+#include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -44,6 +47,11 @@ std::vector<Entry> snapshot(const vel::IniFile& ini) {
     return entries;
 }
 
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void check(bool condition) {
     if (!condition) {
         std::abort();
@@ -78,6 +86,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : before) {
         if (vel::equalsIgnoreCase(entry.section, section) &&
             vel::equalsIgnoreCase(entry.key, kKey)) {
+            continue;
+        }
+        check(ini.readString(entry.section, entry.key, kReadLength) == entry.value);
+    }
+
+    // Two more keys in one transaction: the file is unchanged until the commit.
+    const auto afterOne = snapshot(ini);
+    const auto bytesBefore = bytesOf(path);
+    {
+        vel::IniTransaction edit(path);
+        check(edit.ok());
+        check(ini.writeString(section, u"VEL_FUZZ_A", u"a"));
+        check(ini.writeString(u"VelFuzzNew", u"VEL_FUZZ_B", u"b"));
+        check(ini.readString(u"VelFuzzNew", u"VEL_FUZZ_B", 4) == u"b");
+        check(bytesOf(path) == bytesBefore);
+        check(edit.commit());
+    }
+    check(ini.readString(section, u"VEL_FUZZ_A", 4) == u"a");
+    check(ini.readString(u"VelFuzzNew", u"VEL_FUZZ_B", 4) == u"b");
+    for (const auto& entry : afterOne) {
+        if (vel::equalsIgnoreCase(entry.section, section) &&
+            vel::equalsIgnoreCase(entry.key, u"VEL_FUZZ_A")) {
+            continue;
+        }
+        if (vel::equalsIgnoreCase(entry.section, u"VelFuzzNew")) {
             continue;
         }
         check(ini.readString(entry.section, entry.key, kReadLength) == entry.value);

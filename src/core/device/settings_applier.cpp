@@ -53,8 +53,9 @@ void SettingsApplier::ApplySettings() {
     const int keyCount = std::clamp(state.keyCount, 0, kMaxKeyCount);
     const int currentProfile = state.currentProfile;
 
-    file.writeCurrentProfile(currentProfile);
-    file.writeProfile(profile, kSnapshotProfile, keyCount);
+    // "CurConfig", the snapshot and the profile's section go out as one change of the file,
+    // before the sends: a kill midway leaves the old file or the whole new one.
+    file.writeApplied(profile, currentProfile, keyCount);
 
     for (int i = 0; i < keyCount; ++i) {
         const auto button = static_cast<std::size_t>(i);
@@ -99,8 +100,6 @@ void SettingsApplier::ApplySettings() {
     }
 
     m_report.sendFireInterval(profile.fireTime);
-
-    file.writeProfile(profile, currentProfile, keyCount);
 }
 
 } // namespace vel

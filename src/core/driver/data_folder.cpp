@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "core/settings/data_file.h"
+
 namespace vel {
 
 namespace {
@@ -53,13 +55,45 @@ std::string seedFrom(const std::filesystem::path& factory, const std::filesystem
     return {};
 }
 
-} // namespace
+// A mistyped folder must not run as an empty one: that would send the all-zero profile 0.
+std::string checkGivenFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
+        return "--data-dir " + folder.string() + ": no such folder";
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return "--data-dir " + folder.string() + ": not a folder";
+    }
+    if (statDataFile(folder / kConfigFileName).state == DataFileState::Missing) {
+        return "--data-dir " + folder.string() + ": no " + kConfigFileName + " in it";
+    }
+    return {};
+}
 
-DataFolder resolveDataFolder(const DataFolderInputs& inputs) {
+// The settings file must be one the run can use; anything else in its place is an error
+// rather than a run on all-zero settings.
+std::string checkConfigFile(const std::filesystem::path& folder) {
+    const auto status = statDataFile(folder / kConfigFileName);
+    switch (status.state) {
+    case DataFileState::Regular:
+        return {};
+    case DataFileState::Missing:
+        return (folder / kConfigFileName).string() + " is missing";
+    case DataFileState::NotRegular:
+    case DataFileState::TooLarge:
+    case DataFileState::Unreadable:
+        break;
+    }
+    return status.error;
+}
+
+DataFolder resolveIn(const DataFolderInputs& inputs) {
     DataFolder result;
     if (!inputs.dataDirOption.empty()) {
         result.folder = inputs.dataDirOption;
         result.kind = DataFolderKind::Option;
+        result.error = checkGivenFolder(result.folder);
         return result;
     }
     if (!inputs.executableFolder.empty() && isFile(inputs.executableFolder / kConfigFileName)) {
@@ -82,6 +116,16 @@ DataFolder resolveDataFolder(const DataFolderInputs& inputs) {
     }
     result.error = seedFrom(inputs.factoryFolder, result.folder);
     result.seeded = result.error.empty();
+    return result;
+}
+
+} // namespace
+
+DataFolder resolveDataFolder(const DataFolderInputs& inputs) {
+    auto result = resolveIn(inputs);
+    if (result.error.empty()) {
+        result.error = checkConfigFile(result.folder);
+    }
     return result;
 }
 

@@ -25,6 +25,9 @@ struct DataFolder {
     std::string error;   // empty on success
 };
 
+// error names the folder or file when the run cannot use it: a --data-dir that is no folder or
+// has no config.ini, a per-user folder that cannot be made, a config.ini that is no regular
+// file or is over the size limit.
 DataFolder resolveDataFolder(const DataFolderInputs& inputs);
 
 } // namespace vel

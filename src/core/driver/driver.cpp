@@ -6,6 +6,8 @@
 #include "core/device/vendor_report.h"
 #include "core/macros/macro_editor.h"
 #include "core/macros/macro_file.h"
+#include "core/macros/macro_groups.h"
+#include "core/settings/data_file.h"
 #include "core/settings/messages.h"
 #include "core/settings/product_key_map.h"
 #include "core/settings/settings_edits.h"
@@ -146,6 +148,12 @@ void Driver::setListener(DriverListener* listener) noexcept {
 }
 
 void Driver::loadStartupState() {
+    // Temporaries of a writer that was killed; those of a writer still at work are kept.
+    removeStaleTemporaries(m_state.appFolder);
+    for (const int language : {0, 1}) {
+        removeStaleTemporaries(macroFolderFor(m_state.skinFolder, language));
+    }
+
     const auto map = loadProductKeyMap(m_state.configPath);
     m_state.titleOther = map.titleOther;
     m_state.titleEnglish = map.titleEnglish;

@@ -17,6 +17,10 @@ enum class GroupNameCheck {
     // A path separator, a NUL or other control character, "..", or a character Windows
     // forbids in file names (<>:"/\|?*).
     NotAFileName,
+    // A name the group list would not give back as written: the INI reading drops blanks at
+    // either end and a pair of surrounding quotes, and half a UTF-16 surrogate pair has no
+    // file name. Its group would be lost at the next start and its file left behind.
+    NotKeptByGroupList,
 };
 
 GroupNameCheck checkGroupName(std::u16string_view name);
@@ -26,5 +30,10 @@ std::u16string cutGroupName(std::u16string_view name);
 
 // The message shown when a name is refused as NotAFileName.
 std::u16string invalidGroupNameMessage(int language);
+// The message shown when a name is refused as NotKeptByGroupList.
+std::u16string unkeptGroupNameMessage(int language);
+
+// The message for a refused name (NotAFileName or NotKeptByGroupList).
+std::u16string refusedGroupNameMessage(GroupNameCheck check, int language);
 
 } // namespace vel

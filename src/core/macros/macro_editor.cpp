@@ -7,6 +7,9 @@
 #include "core/macros/group_name.h"
 #include "core/macros/key_translation.h"
 #include "core/macros/macro_file.h"
+#include "core/settings/data_file.h"
+#include "core/settings/data_file_lock.h"
+#include "core/settings/ini_transaction.h"
 #include "core/settings/key_names.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
@@ -491,20 +494,47 @@ void MacroEditor::importGroup(const std::filesystem::path& file) {
         message(messageText(MessageId::MoreThanLimit, m_language));
         return;
     }
-    const std::u16string fileName = file.filename().u16string();
+    // The name as the file system spells it: bytes that are not UTF-8 have no group name.
+    const std::string nativeName = file.filename().string();
+    const std::u16string fileName = utf8ToUtf16(nativeName);
+    if (utf16ToUtf8(fileName) != nativeName) {
+        message(invalidGroupNameMessage(m_language));
+        return;
+    }
     const auto extension = fileName.find(kMacroFileExtension);
     if (extension == std::u16string::npos) {
         return;
     }
     const std::u16string name = cutGroupName(std::u16string_view(fileName).substr(0, extension));
-    switch (checkGroupName(name)) {
+    switch (const auto check = checkGroupName(name)) {
     case GroupNameCheck::Empty:
         return;
     case GroupNameCheck::NotAFileName:
-        message(invalidGroupNameMessage(m_language));
+    case GroupNameCheck::NotKeptByGroupList:
+        message(refusedGroupNameMessage(check, m_language));
         return;
     case GroupNameCheck::Valid:
         break;
+    }
+    const auto source = readDataFile(file);
+    if (source.status.state != DataFileState::Regular) {
+        message(importFailedMessage(source.status.state == DataFileState::Missing
+                                        ? file.string() + " cannot be read"
+                                        : source.status.error));
+        return;
+    }
+
+    // The list is read again under its lock: another program may have changed it since the
+    // start, and its groups must survive this one's entry.
+    IniTransaction listEdit(m_macroFolder / std::filesystem::path(kGroupListFileName));
+    if (!listEdit.ok()) {
+        message(importFailedMessage(listEdit.error()));
+        return;
+    }
+    m_groups.loadGroupList(m_macroFolder, m_table);
+    if (m_groups.groupCount >= MacroGroups::kMaxGroups) {
+        message(messageText(MessageId::MoreThanLimit, m_language));
+        return;
     }
     if (m_groups.hasGroupNamed(name)) {
         message(messageText(MessageId::ImportedGroupNameInUse, m_language));
@@ -514,14 +544,37 @@ void MacroEditor::importGroup(const std::filesystem::path& file) {
     m_groups.groupNames[group] = name;
     ++m_groups.groupCount;
     // The copy is named after the group, so the list and the file keep agreeing.
-    std::error_code error;
-    std::filesystem::copy_file(file, m_groups.groupFile(m_macroFolder, group),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    m_groups.saveGroupList(m_macroFolder);
+    const auto target = m_groups.groupFile(m_macroFolder, group);
+    std::string failure;
+    {
+        const DataFileLock lock(target);
+        failure = replaceDataFile(target, source.bytes);
+    }
+    if (failure.empty()) {
+        m_groups.saveGroupList(m_macroFolder);
+        if (!listEdit.commit()) {
+            failure = listEdit.error();
+            std::error_code error;
+            std::filesystem::remove(target, error);
+        }
+    }
+    if (!failure.empty()) {
+        m_groups.removeGroup(group);
+        message(importFailedMessage(failure));
+    }
     m_groups.loadMacroNames(m_macroFolder);
-    m_table.currentGroup = static_cast<std::uint8_t>(group);
+    if (failure.empty()) {
+        m_table.currentGroup = static_cast<std::uint8_t>(group);
+    }
     openCurrentGroup();
     rebuildGroupList();
+}
+
+std::u16string MacroEditor::importFailedMessage(const std::string& reason) const {
+    std::u16string text =
+        m_language != 0 ? u"The group was not imported: " : u"Grup içe aktarılamadı: ";
+    text += utf8ToUtf16(reason);
+    return text;
 }
 
 bool MacroEditor::exportGroup(const std::filesystem::path& file) {
@@ -719,24 +772,34 @@ void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_vie
     const auto check = checkGroupName(name);
     if (check != GroupNameCheck::Valid) {
         message(check == GroupNameCheck::Empty ? messageText(MessageId::EmptyName, m_language)
-                                               : invalidGroupNameMessage(m_language));
+                                               : refusedGroupNameMessage(check, m_language));
         m_groups.saveGroupList(m_macroFolder);
-    } else {
-        const std::u16string oldName = m_groups.groupNames[group];
+    } else if (!fileExists(oldFile)) {
         m_groups.groupNames[group] = name;
         m_groups.saveGroupList(m_macroFolder);
-        if (fileExists(oldFile)) {
+        message(messageText(MessageId::GroupFileMissing, m_language));
+    } else {
+        // The macros are copied under the new name before the list names it, and the old file
+        // goes only after: a kill at any point leaves the group readable under one name.
+        const std::u16string oldName = m_groups.groupNames[group];
+        m_groups.groupNames[group] = name;
+        const auto newFile = m_groups.groupFile(m_macroFolder, group);
+        const auto contents = readDataFile(oldFile);
+        bool copied = false;
+        if (contents.status.state == DataFileState::Regular) {
+            const DataFileLock lock(newFile);
+            copied = replaceDataFile(newFile, contents.bytes).empty();
+        }
+        if (copied && m_groups.saveGroupList(m_macroFolder)) {
             std::error_code error;
-            std::filesystem::copy_file(oldFile, m_groups.groupFile(m_macroFolder, group),
-                                       std::filesystem::copy_options::overwrite_existing, error);
-            if (!error) {
-                std::filesystem::remove(oldFile, error);
-            } else {
-                m_groups.groupNames[group] = oldName;
-                m_groups.saveGroupList(m_macroFolder);
-            }
+            std::filesystem::remove(oldFile, error);
         } else {
-            message(messageText(MessageId::GroupFileMissing, m_language));
+            if (copied) {
+                std::error_code error;
+                std::filesystem::remove(newFile, error);
+            }
+            m_groups.groupNames[group] = oldName;
+            m_groups.saveGroupList(m_macroFolder);
         }
     }
     rebuildGroupList();

@@ -175,6 +175,7 @@ public:
 
 private:
     void message(const std::u16string& text) const;
+    std::u16string importFailedMessage(const std::string& reason) const;
     bool validRow(int row) const noexcept;
     const GroupRow* groupRowAt(int row) const noexcept;
     bool validMacro(int macro) const noexcept;

@@ -1,10 +1,13 @@
 #include "core/macros/macro_file.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "core/macros/macro_codec.h"
+#include "core/settings/data_file.h"
+#include "core/settings/data_file_lock.h"
+#include "core/settings/ini_document.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
 
 namespace vel {
@@ -21,8 +24,8 @@ std::size_t clampedCount(std::int32_t count, std::size_t capacity) {
     return std::min(static_cast<std::size_t>(count), capacity);
 }
 
-bool writeRecord(IniFile& ini, std::size_t slot, const MacroRecord& record, int language) {
-    return ini.writeString(kMacroSection, slotKey(slot), encodeMacroRecord(record, language));
+bool writeRecord(IniTransaction& edit, std::size_t slot, const MacroRecord& record, int language) {
+    return edit.setValue(kMacroSection, slotKey(slot), encodeMacroRecord(record, language));
 }
 
 } // namespace
@@ -42,7 +45,7 @@ std::u16string readMacroName(const std::filesystem::path& file, std::size_t slot
 }
 
 void loadGroupMacros(const std::filesystem::path& file, GroupMacroTable& table, int language) {
-    const IniFile ini(file);
+    const IniFile ini = IniFile(file).snapshot();
     const std::size_t count = clampedCount(
         ini.readInt(kMacroSection, kMacroCountKey, kMacroCountUnits), GroupMacroTable::kMaxMacros);
     table.macroCount = static_cast<std::int16_t>(count);
@@ -54,7 +57,7 @@ void loadGroupMacros(const std::filesystem::path& file, GroupMacroTable& table, 
 }
 
 void loadBuiltinMacros(const std::filesystem::path& file, BuiltinMacroTable& table, int language) {
-    const IniFile ini(file);
+    const IniFile ini = IniFile(file).snapshot();
     const std::size_t count = clampedCount(
         ini.readInt(kMacroSection, kMacroCountKey, kMacroCountUnits), BuiltinMacroTable::kSlots);
     table.builtinCount = static_cast<std::int16_t>(count);
@@ -69,42 +72,33 @@ bool saveMacro(const std::filesystem::path& file, const GroupMacroTable& table, 
     if (slot >= GroupMacroTable::kMaxMacros) {
         return false;
     }
-    IniFile ini(file);
-    const bool countWritten = ini.writeInt(kMacroSection, kMacroCountKey, table.macroCount);
-    const bool recordWritten = writeRecord(ini, slot, table.records[slot], language);
-    return countWritten && recordWritten;
+    IniTransaction edit(file);
+    const bool countWritten =
+        edit.setValue(kMacroSection, kMacroCountKey, formatDecimal(table.macroCount));
+    const bool recordWritten = writeRecord(edit, slot, table.records[slot], language);
+    return countWritten && recordWritten && edit.commit();
 }
 
 bool saveAllMacros(const std::filesystem::path& file, const GroupMacroTable& table, int language) {
-    IniFile ini(file);
-    bool written = ini.writeInt(kMacroSection, kMacroCountKey, table.macroCount);
+    IniTransaction edit(file);
+    bool written = edit.setValue(kMacroSection, kMacroCountKey, formatDecimal(table.macroCount));
     const std::size_t count = clampedCount(table.macroCount, GroupMacroTable::kMaxMacros);
     for (std::size_t slot = 0; slot < count; ++slot) {
-        written = writeRecord(ini, slot, table.records[slot], language) && written;
+        written = writeRecord(edit, slot, table.records[slot], language) && written;
     }
-    return written;
+    return edit.commit() && written;
 }
 
 bool writeMacroFile(const std::filesystem::path& file, std::span<const MacroRecord> records,
                     int language) {
-    auto temporary = file;
-    temporary += ".new";
-    std::error_code error;
-    std::filesystem::remove(temporary, error);
-    IniFile ini(temporary);
-    bool written =
-        ini.writeInt(kMacroSection, kMacroCountKey, static_cast<std::int64_t>(records.size()));
+    IniDocument document;
+    document.setValue(kMacroSection, kMacroCountKey,
+                      formatDecimal(static_cast<std::int64_t>(records.size())));
     for (std::size_t slot = 0; slot < records.size(); ++slot) {
-        written = written && writeRecord(ini, slot, records[slot], language);
+        document.setValue(kMacroSection, slotKey(slot), encodeMacroRecord(records[slot], language));
     }
-    if (written) {
-        std::filesystem::rename(temporary, file, error);
-        written = !error;
-    }
-    if (!written) {
-        std::filesystem::remove(temporary, error);
-    }
-    return written;
+    const DataFileLock lock(file);
+    return replaceDataFile(file, document.serialise()).empty();
 }
 
 std::filesystem::path languageMacroPath(const std::filesystem::path& appFolder, int language) {

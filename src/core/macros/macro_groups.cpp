@@ -1,12 +1,15 @@
 #include "core/macros/macro_groups.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "core/macros/group_name.h"
+#include "core/macros/macro_codec.h"
 #include "core/macros/macro_file.h"
+#include "core/settings/data_file.h"
+#include "core/settings/data_file_lock.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
 
 namespace vel {
@@ -25,9 +28,9 @@ std::filesystem::path fileForName(const std::filesystem::path& folder, std::u16s
     return folder / std::filesystem::path(fileName);
 }
 
+// A folder, FIFO or device named like a group file is no group file: it counts as missing.
 bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
+    return !path.empty() && statDataFile(path).state == DataFileState::Regular;
 }
 
 std::size_t clampedGroupCount(std::int32_t count) {
@@ -64,7 +67,7 @@ bool MacroGroups::hasGroupNamed(std::u16string_view name, std::size_t except) co
 bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroTable& table) {
     const auto path = listPath(folder);
     const bool found = fileExists(path);
-    const IniFile ini(path);
+    const IniFile ini = IniFile(path).snapshot();
     groupCount = static_cast<std::uint8_t>(
         clampedGroupCount(ini.readInt(kGroupCountSection, kGroupCountKey, kGroupCountUnits)));
     groupNames.fill({});
@@ -88,26 +91,33 @@ bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroT
 }
 
 bool MacroGroups::saveGroupList(const std::filesystem::path& folder) const {
-    IniFile ini(listPath(folder));
-    bool written = ini.writeInt(kGroupCountSection, kGroupCountKey, groupCount);
+    IniTransaction edit(listPath(folder));
+    bool written = edit.setValue(kGroupCountSection, kGroupCountKey, formatDecimal(groupCount));
     for (std::size_t g = 0; g < kMaxGroups; ++g) {
         const std::u16string name = g < groupCount ? groupNames[g] : std::u16string();
         written =
-            ini.writeString(kGroupNameSection, formatDecimal(static_cast<std::int64_t>(g)), name) &&
+            edit.setValue(kGroupNameSection, formatDecimal(static_cast<std::int64_t>(g)), name) &&
             written;
     }
-    return written;
+    return edit.commit() && written;
 }
 
 void MacroGroups::loadMacroNames(const std::filesystem::path& folder) {
     for (std::size_t g = 0; g < groupCount && g < kMaxGroups; ++g) {
         const auto file = groupFile(folder, g);
-        const std::int32_t count = file.empty() ? 0 : readMacroCount(file);
+        if (file.empty()) {
+            groupMacroCounts[g] = 0;
+            continue;
+        }
+        // One version of the file for its count and all its names, parsed once.
+        const IniFile ini = IniFile(file).snapshot();
+        const std::int32_t count = ini.readInt(kMacroSection, kMacroCountKey, kMacroCountUnits);
         const std::size_t macros =
             count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), kMaxMacros);
         groupMacroCounts[g] = static_cast<std::int32_t>(macros);
         for (std::size_t m = 0; m < macros; ++m) {
-            macroNames[g][m] = readMacroName(file, m);
+            macroNames[g][m] = decodeMacroName(ini.readString(
+                kMacroSection, formatDecimal(static_cast<std::int64_t>(m)), kMacroValueDigits));
         }
     }
 }
@@ -158,40 +168,47 @@ bool createGroupFile(const std::filesystem::path& path) {
     if (path.empty()) {
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    return file.good();
+    const DataFileLock lock(path);
+    return replaceDataFile(path, {}).empty();
 }
+
+namespace {
+
+std::vector<std::filesystem::directory_entry> entriesOf(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::directory_entry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        entries.push_back(*it);
+    }
+    return entries;
+}
+
+} // namespace
 
 void clearFolder(const std::filesystem::path& folder) {
     std::error_code error;
     if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
         return;
     }
-    std::vector<std::filesystem::path> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        entries.push_back(entry.path());
-    }
-    for (const auto& entry : entries) {
-        if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
-            clearFolder(entry);
+    for (const auto& entry : entriesOf(folder)) {
+        if (entry.is_directory(error) && !entry.is_symlink(error)) {
+            clearFolder(entry.path());
         }
-        std::filesystem::remove(entry, error);
+        std::filesystem::remove(entry.path(), error);
     }
 }
 
 void copyFolder(const std::filesystem::path& source, const std::filesystem::path& destination) {
     std::error_code error;
     std::filesystem::create_directories(destination, error);
-    std::vector<std::filesystem::path> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(source, error)) {
-        entries.push_back(entry.path());
-    }
-    for (const auto& entry : entries) {
-        const auto target = destination / entry.filename();
-        if (std::filesystem::is_directory(entry, error)) {
-            copyFolder(entry, target);
-        } else {
-            std::filesystem::copy_file(entry, target,
+    for (const auto& entry : entriesOf(source)) {
+        const auto target = destination / entry.path().filename();
+        if (entry.is_directory(error)) {
+            copyFolder(entry.path(), target);
+        } else if (entry.is_regular_file(error)) {
+            // Only files: a FIFO or device would block the copy or never end it.
+            std::filesystem::copy_file(entry.path(), target,
                                        std::filesystem::copy_options::overwrite_existing, error);
         }
     }

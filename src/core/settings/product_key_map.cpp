@@ -19,7 +19,7 @@ std::u16string buttonKey(int button, std::u16string_view suffix) {
 } // namespace
 
 ProductKeyMap loadProductKeyMap(const std::filesystem::path& configPath) {
-    const IniFile ini(configPath);
+    const IniFile ini = IniFile(configPath).snapshot();
     ProductKeyMap map;
     map.titleOther = ini.readString(u"PRODUCTNAME", u"PRODUCTNAME_CN", kTitleLength);
     map.titleEnglish = ini.readString(u"PRODUCTNAME", u"PRODUCTNAME_EN", kTitleLength);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
 
 namespace vel {
@@ -60,8 +61,10 @@ SettingsFile::SettingsFile(std::filesystem::path configPath) : m_ini(std::move(c
 void SettingsFile::loadProfile(SettingsProfile& profile, int number, bool fromFactory, int keyCount,
                                int language) const {
     const auto section = fromFactory ? factorySection(number, language) : profileSection(number);
+    // One version of the file for the whole profile, though another program may write it.
+    const IniFile file = m_ini.snapshot();
     const auto read = [&](std::u16string_view key, std::size_t length) {
-        return m_ini.readInt(section, key, length);
+        return file.readInt(section, key, length);
     };
     const int buttons = std::clamp(keyCount, 0, kProfileButtonCount);
     for (int i = 0; i < buttons; ++i) {
@@ -83,10 +86,11 @@ void SettingsFile::loadProfile(SettingsProfile& profile, int number, bool fromFa
     profile.fireTime = read(kFireTimeKey, kValueReadLength);
 }
 
-void SettingsFile::writeProfile(const SettingsProfile& profile, int number, int keyCount) {
+bool SettingsFile::writeProfile(const SettingsProfile& profile, int number, int keyCount) {
+    IniTransaction edit(path());
     const auto section = profileSection(number);
     const auto write = [&](std::u16string_view key, std::int64_t value) {
-        m_ini.writeInt(section, key, value);
+        edit.setValue(section, key, formatDecimal(value));
     };
     writeButtonKeys(profile, number, keyCount);
     write(kDpiLevelKey, profile.dpiLevel);
@@ -102,23 +106,34 @@ void SettingsFile::writeProfile(const SettingsProfile& profile, int number, int 
     write(kWheelSpeedKey, profile.wheelSpeed);
     write(kReportRateKey, profile.reportRate);
     write(kFireTimeKey, profile.fireTime);
+    return edit.commit();
 }
 
-void SettingsFile::writeButtonKeys(const SettingsProfile& profile, int number, int keyCount) {
+bool SettingsFile::writeButtonKeys(const SettingsProfile& profile, int number, int keyCount) {
+    IniTransaction edit(path());
     const auto section = profileSection(number);
     const int buttons = std::clamp(keyCount, 0, kProfileButtonCount);
     for (int i = 0; i < buttons; ++i) {
-        m_ini.writeInt(section, numbered(u"K", i),
-                       profile.keyFunction[static_cast<std::size_t>(i)]);
+        edit.setValue(section, numbered(u"K", i),
+                      formatDecimal(profile.keyFunction[static_cast<std::size_t>(i)]));
     }
+    return edit.commit();
 }
 
-void SettingsFile::writeDpiLevel(const SettingsProfile& profile, int number) {
-    m_ini.writeInt(profileSection(number), kDpiLevelKey, profile.dpiLevel);
+bool SettingsFile::writeDpiLevel(const SettingsProfile& profile, int number) {
+    return m_ini.writeInt(profileSection(number), kDpiLevelKey, profile.dpiLevel);
 }
 
-void SettingsFile::writeReportRate(const SettingsProfile& profile, int number) {
-    m_ini.writeInt(profileSection(number), kReportRateKey, profile.reportRate);
+bool SettingsFile::writeReportRate(const SettingsProfile& profile, int number) {
+    return m_ini.writeInt(profileSection(number), kReportRateKey, profile.reportRate);
+}
+
+bool SettingsFile::writeApplied(const SettingsProfile& profile, int currentProfile, int keyCount) {
+    IniTransaction edit(path());
+    writeCurrentProfile(currentProfile);
+    writeProfile(profile, kSnapshotProfile, keyCount);
+    writeProfile(profile, currentProfile, keyCount);
+    return edit.commit();
 }
 
 CurrentProfile SettingsFile::readCurrentProfile() const {
@@ -128,16 +143,16 @@ CurrentProfile SettingsFile::readCurrentProfile() const {
     return current;
 }
 
-void SettingsFile::writeCurrentProfile(int number) {
-    m_ini.writeInt(kInitSection, kCurConfigKey, number);
+bool SettingsFile::writeCurrentProfile(int number) {
+    return m_ini.writeInt(kInitSection, kCurConfigKey, number);
 }
 
 int SettingsFile::readLanguage() const {
     return lowByte(m_ini.readInt(kInitSection, kVerSelKey, kInitReadLength));
 }
 
-void SettingsFile::writeLanguage(int language) {
-    m_ini.writeInt(kInitSection, kVerSelKey, language != 0 ? 1 : 0);
+bool SettingsFile::writeLanguage(int language) {
+    return m_ini.writeInt(kInitSection, kVerSelKey, language != 0 ? 1 : 0);
 }
 
 } // namespace vel

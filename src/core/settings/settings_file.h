@@ -1,6 +1,7 @@
 // The settings proper in config.ini: the profile sections, their factory copies and the two
-// process-wide keys of "Init". Each key is read or written by its own call, so a file edited
-// by hand while the program runs is seen by the next read.
+// process-wide keys of "Init". Every read sees the file as it is now, so a file edited by hand
+// while the program runs is seen by the next read; each write below is one IniTransaction, so
+// another program on the same folder sees the old or the new section, never a mix.
 #pragma once
 
 #include <cstdint>
@@ -36,17 +37,24 @@ public:
     void loadProfile(SettingsProfile& profile, int number, bool fromFactory, int keyCount,
                      int language) const;
     // Writes the whole profile in the fixed key order; unknown keys of the section stay.
-    void writeProfile(const SettingsProfile& profile, int number, int keyCount);
+    // False when the file could not be written.
+    bool writeProfile(const SettingsProfile& profile, int number, int keyCount);
     // Only the button keys "K0" ... of a profile.
-    void writeButtonKeys(const SettingsProfile& profile, int number, int keyCount);
-    void writeDpiLevel(const SettingsProfile& profile, int number);
-    void writeReportRate(const SettingsProfile& profile, int number);
+    bool writeButtonKeys(const SettingsProfile& profile, int number, int keyCount);
+    bool writeDpiLevel(const SettingsProfile& profile, int number);
+    bool writeReportRate(const SettingsProfile& profile, int number);
+    // What an apply records, as one change of the file: "CurConfig", the snapshot section and
+    // the current profile's section.
+    bool writeApplied(const SettingsProfile& profile, int currentProfile, int keyCount);
 
     CurrentProfile readCurrentProfile() const;
-    void writeCurrentProfile(int number);
+    bool writeCurrentProfile(int number);
     // The low 8 bits of "VER_SEL": 1 English, 0 Turkish.
     int readLanguage() const;
-    void writeLanguage(int language);
+    bool writeLanguage(int language);
+
+    IniFile& ini() noexcept { return m_ini; }
+    const IniFile& ini() const noexcept { return m_ini; }
 
 private:
     IniFile m_ini;

@@ -230,8 +230,8 @@ TEST_F(ApplyTest, LightingAndFireTime) {
 TEST_F(ApplyTest, StepsRunInOrderAndTheSnapshotMatchesTheProfile) {
     SettingsFile file(driver.state().configPath);
     const int current = driver.state().currentProfile;
-    // Unapplied edits: the snapshot is written before the first send, the profile's own
-    // section only after the last.
+    // Unapplied edits: the snapshot and the profile's own section are one change of the file,
+    // written before the first send.
     driver.editProfile([](SettingsProfile& p) {
         p.fireTime = 123;
         p.keyFunction[7] = 14;
@@ -252,8 +252,9 @@ TEST_F(ApplyTest, StepsRunInOrderAndTheSnapshotMatchesTheProfile) {
     transport.log->onSend = nullptr;
 
     const std::vector<std::string> expected = {
-        "10 snap", "10 snap", "10 snap", "10 snap", "10 snap", "10 snap", "10 snap", "10 snap",
-        "11 snap", "09 snap", "09 snap", "09 snap", "09 snap", "13 snap", "12 snap"};
+        "10 snap own", "10 snap own", "10 snap own", "10 snap own", "10 snap own",
+        "10 snap own", "10 snap own", "10 snap own", "11 snap own", "09 snap own",
+        "09 snap own", "09 snap own", "09 snap own", "13 snap own", "12 snap own"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"commit", "repaint"}));
 

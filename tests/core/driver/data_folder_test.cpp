@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 namespace vel {
 namespace {
 
-void writeFile(const std::filesystem::path& path, const char* text) {
+void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -37,11 +38,51 @@ protected:
 
 TEST_F(DataFolderTest, OptionWinsOverEverything) {
     writeFile(m_inputs.executableFolder / "config.ini", "");
+    writeFile(m_root.path() / "mine" / "config.ini", "");
     m_inputs.dataDirOption = m_root.path() / "mine";
     const auto result = resolveDataFolder(m_inputs);
     EXPECT_EQ(result.folder, m_root.path() / "mine");
     EXPECT_EQ(result.kind, DataFolderKind::Option);
     EXPECT_TRUE(result.error.empty());
+}
+
+// A mistyped folder is an error naming it, never a run on empty settings.
+TEST_F(DataFolderTest, UnusableFoldersAreErrorsNamingThem) {
+    const auto root = m_root.path();
+    writeFile(root / "a-file", "x");
+    std::filesystem::create_directories(root / "empty");
+    std::filesystem::create_symlink(root / "gone", root / "dangling");
+    std::filesystem::create_directories(root / "odd" / "config.ini");
+    writeFile(root / "big" / "config.ini", std::string(5 << 20, ';'));
+    struct Case {
+        const char* label;
+        std::filesystem::path option;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing", root / "nowhere", (root / "nowhere").string() + ": no such folder"},
+        {"a file", root / "a-file", (root / "a-file").string() + ": not a folder"},
+        {"dangling link", root / "dangling", (root / "dangling").string() + ": no such folder"},
+        {"no config.ini", root / "empty", (root / "empty").string() + ": no config.ini in it"},
+        {"config.ini a folder", root / "odd",
+         (root / "odd" / "config.ini").string() + " is a folder, not a file"},
+        {"config.ini too large", root / "big",
+         (root / "big" / "config.ini").string() + " is larger than 4 MiB and is not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_inputs.dataDirOption = c.option;
+        const auto result = resolveDataFolder(m_inputs);
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
+    }
+
+    // A per-user folder that cannot be made: HOME's ".local" is a file.
+    m_inputs.dataDirOption.clear();
+    writeFile(m_inputs.home / ".local", "x");
+    const auto result = resolveDataFolder(m_inputs);
+    EXPECT_NE(result.error.find("cannot create " + (m_inputs.home / ".local").string()),
+              std::string::npos)
+        << result.error;
 }
 
 TEST_F(DataFolderTest, PortableWhenConfigLiesBesideTheProgram) {
