@@ -118,6 +118,11 @@ bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
     bool ok = true;
     for (std::size_t page = 0; page < kNames.size(); ++page) {
         dlg.goToPage(static_cast<std::uint8_t>(page));
+        if (page == kPageMacro && dlg.macroPage() != nullptr) {
+            // The first group opened and its first macro chosen, so the steps show.
+            dlg.macroPage()->groupRowChosen(0);
+            dlg.macroPage()->groupRowChosen(1);
+        }
         QCoreApplication::processEvents();
         const QString file = QDir(dir).filePath(QString::fromLatin1(kNames[page]) + ".png");
         ok = dlg.grab().save(file, "PNG") && ok;

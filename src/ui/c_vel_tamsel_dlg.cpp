@@ -208,6 +208,7 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.loadMacros) {
         m_hooks.loadMacros();
     }
+    createMacroPage();
     createTrayIcon();
 
     st.connected = m_hooks.discoverDevice && m_hooks.discoverDevice() ? 1 : 0;
@@ -223,6 +224,22 @@ bool CVEL_TamselDlg::initDialog() {
         m_tray->show();
     }
     return true;
+}
+
+void CVEL_TamselDlg::createMacroPage() {
+    MacroPageController::Context context;
+    context.window = this;
+    context.editor = [this] { return m_driver.macroEditor(); };
+    context.language = [this] { return m_driver.state().language; };
+    context.layout = [this]() -> const SkinLayout& { return m_layouts.macro; };
+    context.languageFont = [this]() -> const QFont& {
+        return m_fonts.languageFont(m_driver.state().language);
+    };
+    context.skinFolder = [this] { return m_driver.state().skinFolder; };
+    context.iconFolder = m_driver.state().appFolder / "icons";
+    context.messages = &m_messages;
+    m_macroPage = new MacroPageController(std::move(context), this);
+    connect(m_macroPage, &MacroPageController::repaintWanted, this, [this] { update(); });
 }
 
 void CVEL_TamselDlg::createTrayIcon() {
@@ -267,6 +284,9 @@ void CVEL_TamselDlg::runExitSequence() {
         m_tray->hide();
     }
     m_preview.stop();
+    if (m_macroPage != nullptr) {
+        m_macroPage->endRecording();
+    }
     if (m_hooks.exitSequence) {
         m_hooks.exitSequence();
     }
@@ -357,6 +377,10 @@ PagePaintState CVEL_TamselDlg::paintState() const {
     }
     s.recording = recording();
     s.macroMode = m_hooks.currentMacroMode ? m_hooks.currentMacroMode() : 0;
+    if (m_macroPage != nullptr) {
+        s.pressCount = m_macroPage->pressCount();
+        s.releaseCount = m_macroPage->releaseCount();
+    }
     s.previewOn = m_preview.preview().on();
     s.previewColour = m_preview.preview().colour();
     return s;
@@ -440,6 +464,10 @@ bool CVEL_TamselDlg::recording() const {
 }
 
 void CVEL_TamselDlg::applySettings() {
+    // What is typed on the macro page reaches its file before the tables are sent.
+    if (m_macroPage != nullptr && currentPage() == kPageMacro) {
+        m_macroPage->commitPendingEdits();
+    }
     if (m_hooks.applySettings) {
         m_hooks.applySettings();
     }
@@ -483,12 +511,16 @@ void CVEL_TamselDlg::goToPage(std::uint8_t page) {
     st.currentPage.store(page);
     if (page == kPageLighting) {
         enterLightingPage();
+    } else if (page == kPageMacro && m_macroPage != nullptr) {
+        m_macroPage->enterPage();
     }
     requestFullRepaint();
 }
 
 void CVEL_TamselDlg::leaveMacroPageControls() {
-    // The macro page's edit box and lists arrive with the macro page itself.
+    if (m_macroPage != nullptr) {
+        m_macroPage->leavePage();
+    }
 }
 
 void CVEL_TamselDlg::enterLightingPage() {
@@ -561,10 +593,14 @@ void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
     case kPageMacro:
         if (h == kTabMain || h == kTabAdvanced || h == kTabLighting) {
             goToPage(static_cast<std::uint8_t>(h - kTabMain));
-        } else if (m_hover.macro == kNoHit && h == kNoHit) {
-            startWindowMove();
+        } else {
+            if (m_macroPage != nullptr) {
+                m_macroPage->bodyButtonDown(m_hover.macro);
+            }
+            if (m_hover.macro == kNoHit && h == kNoHit) {
+                startWindowMove();
+            }
         }
-        // Record, the insertion menu and the play mode switches come with the macro page.
         break;
     default:
         if (h == kTabMain || h == kTabAdvanced || h == kTabMacro) {
@@ -766,6 +802,9 @@ void CVEL_TamselDlg::selectLanguage(int language) {
     // Pictures are read again from disk with the new language's layouts.
     m_pictures.invalidateFolder(m_driver.state().skinFolder);
     createTrayIcon();
+    if (m_macroPage != nullptr) {
+        m_macroPage->reloadLanguage();
+    }
     setWindowTitle(qs(m_driver.state().title()));
     requestFullRepaint();
 }

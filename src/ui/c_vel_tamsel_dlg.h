@@ -7,6 +7,7 @@
 #include "ui/c_vel_menu.h"
 #include "ui/device_hooks.h"
 #include "ui/file_dialog_presenter.h"
+#include "ui/macro_page_controller.h"
 #include "ui/popup_cascade.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
@@ -70,6 +71,8 @@ public:
     QImage renderPage();
     // The decoded skin pictures every skinned window of the program draws from.
     SkinPictureCache& pictures() noexcept { return m_pictures; }
+    // Null before initDialog.
+    MacroPageController* macroPage() const noexcept { return m_macroPage; }
     void goToPage(std::uint8_t page);
 
     // DriverListener, called from any thread.
@@ -103,6 +106,7 @@ private:
     bool reloadLanguageLayouts();
     void takeMainLayout(SkinLayout main);
     void createTrayIcon();
+    void createMacroPage();
     void updateHover(QPoint pos);
     PageHover hitTest(QPoint pos) const;
     void requestFullRepaint();
@@ -151,6 +155,7 @@ private:
     PopupCascade m_popups;
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
+    MacroPageController* m_macroPage = nullptr;
     QtFileDialogPresenter m_qtFileDialogs;
     FileDialogPresenter* m_fileDialogs = &m_qtFileDialogs;
     DesktopUrlOpener m_desktopUrls;

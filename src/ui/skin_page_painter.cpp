@@ -36,6 +36,9 @@ constexpr std::array<PagePictures, 4> kPictures{{
     {"color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"},
 }};
 
+// Macro page entries whose captions are followed by the step list's press and release counts.
+constexpr int kPressCountEntry = 10;
+constexpr int kReleaseCountEntry = 11;
 // Entries of the advanced page.
 constexpr int kPointerBar = 1;
 constexpr int kWheelBar = 4;
@@ -67,7 +70,13 @@ QString macroCaption(const SkinLayout& macro, const PagePaintState& s, int e) {
         return s.language == 1 ? (s.recording ? QStringLiteral("Stop") : QStringLiteral("Record"))
                                : (s.recording ? QStringLiteral("DUR") : QStringLiteral("KAYIT"));
     }
-    return qs(macro.caption(static_cast<std::size_t>(e)));
+    QString text = qs(macro.caption(static_cast<std::size_t>(e)));
+    if (e == kPressCountEntry) {
+        text += QString::number(s.pressCount);
+    } else if (e == kReleaseCountEntry) {
+        text += QString::number(s.releaseCount);
+    }
+    return text;
 }
 
 QString buttonName(const PagePaintState& s, int row) {

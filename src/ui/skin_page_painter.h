@@ -53,6 +53,9 @@ struct PagePaintState {
     bool recording = false;
     // Play mode of the current macro (bit 1 repeat count, value 2 while held).
     int macroMode = 0;
+    // Press and release rows of the step list, shown after the "[↓]" and "[↑]" captions.
+    std::uint32_t pressCount = 0;
+    std::uint32_t releaseCount = 0;
     bool previewOn = false;
     int previewColour = 0;
 };

@@ -489,9 +489,16 @@ int MacroEditor::renameRow(int command) const {
     return validRow(m_groupListSelection) ? m_groupListSelection : -1;
 }
 
-void MacroEditor::importGroup(const std::filesystem::path& file) {
+bool MacroEditor::canImportGroup() const {
     if (m_groups.groupCount >= MacroGroups::kMaxGroups) {
         message(messageText(MessageId::MoreThanLimit, m_language));
+        return false;
+    }
+    return true;
+}
+
+void MacroEditor::importGroup(const std::filesystem::path& file) {
+    if (!canImportGroup()) {
         return;
     }
     // The name as the file system spells it: bytes that are not UTF-8 have no group name.

@@ -147,6 +147,8 @@ public:
     void resetAllGroups();
     // The row the rename commands edit in place, or -1.
     int renameRow(int command) const;
+    // Before the file dialog of an import: false (with the limit message) when 30 groups exist.
+    bool canImportGroup() const;
     void importGroup(const std::filesystem::path& file);
     bool exportGroup(const std::filesystem::path& file);
     void deleteMacro();

@@ -12,7 +12,7 @@ struct Texts {
     std::u16string_view turkish;
 };
 
-constexpr std::array<Texts, 20> kMessages{{
+constexpr std::array<Texts, 21> kMessages{{
     {MessageId::ConnectMouse, u"Please connect your USB Mouse : ", u"Lütfen fareyi takın : "},
     {MessageId::MoreThanLimit, u"More than limit!", u"Makro gruplarının sayısı aşıyor!"},
     {MessageId::NewGroupNameInUse, u"'Name Already In Used!", u"' Yinelenen ad!"},
@@ -37,6 +37,9 @@ constexpr std::array<Texts, 20> kMessages{{
      u"Ayarlar dışa aktarılamadı: "},
     {MessageId::WebAddressRefused, u"Only an http or https address is opened: ",
      u"Yalnızca http veya https adresi açılır: "},
+    {MessageId::KeyboardNotGrabbed,
+     u"Without an X server only the keys typed into this window are taken.",
+     u"X sunucusu olmadan yalnızca bu pencereye yazılan tuşlar alınır."},
 }};
 
 } // namespace

@@ -27,6 +27,8 @@ enum class MessageId {
     ImportFailed,      // followed by the reason
     ExportFailed,      // followed by the reason
     WebAddressRefused, // followed by the address
+    // Recording or key capture where no X server can grab the whole keyboard.
+    KeyboardNotGrabbed,
 };
 
 // The English text for a non-zero language, the Turkish text for 0; messages that exist in

@@ -1,0 +1,53 @@
+// The keyboard taken from the whole desktop while a macro is recorded or a key is captured:
+// an X keyboard grab on a shown window of the program, so no other client gets a key, with
+// every press and release handed to one receiver as its X keycode. Without an X server only
+// the keys typed into the program's windows arrive.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vel {
+
+class KeyboardGrab : public QObject {
+    Q_OBJECT
+public:
+    struct Key {
+        bool pressed = false;
+        // X keycode (evdev code + 8); 0 when the platform gives none.
+        std::uint32_t keycode = 0;
+        bool altHeld = false;
+    };
+    using Receiver = std::function<void(const Key&)>;
+
+    explicit KeyboardGrab(QObject* parent = nullptr);
+    ~KeyboardGrab() override;
+
+    // Takes the keyboard for target (a shown window). A second start while one holds the grab
+    // moves the one grab to the new target and receiver until its stop; the X server never
+    // sees a second grab. Returns false when the desktop is not an X server.
+    bool start(QWidget* target, Receiver receiver);
+    // Gives the keyboard back (to the previous holder, if any) and sends the ungrab at once.
+    void stop();
+    bool active() const noexcept { return !m_holders.empty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Holder {
+        QPointer<QWidget> target;
+        Receiver receiver;
+    };
+    void grabFor(const Holder& holder);
+    void releaseAll();
+
+    std::vector<Holder> m_holders;
+};
+
+} // namespace vel

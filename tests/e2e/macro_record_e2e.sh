@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Recording and key capture under a real X server: the keyboard grab keeps every key from the
+# other clients while it runs, gives them back at once after, and what is recorded reaches the
+# group file. Starts its own Xvfb; xdotool types without --window (which would pass the grab).
+set -euo pipefail
+
+bin="$1"
+data_build="$2"
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/data"
+cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/data/"
+title="$(sed -n 's/^PRODUCTNAME_EN=//p' "$work/data/config.ini" | tr -d '\r')"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+wait_for() { # condition-command, description
+  for _ in $(seq 1 100); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$2"
+}
+
+step "X server"
+start_x() {
+  local n=$((200 + RANDOM % 700))
+  [ -e "/tmp/.X$n-lock" ] && return 1
+  Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 50); do
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      sleep 0.2
+      kill -0 "$xvfb" 2>/dev/null || return 1
+      display=":$n"
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill "$xvfb" 2>/dev/null || true
+  return 1
+}
+display=""
+for _ in 1 2 3 4 5; do
+  if start_x; then break; fi
+done
+[ -n "$display" ] || fail "Xvfb did not start"
+export DISPLAY="$display"
+unset WAYLAND_DISPLAY
+
+step "another client and the program"
+xev -name keyprobe -geometry 200x200+1100+600 >"$work/xev.txt" 2>&1 &
+wait_for 'xdotool search --onlyvisible --name "^keyprobe\$" >/dev/null 2>&1' "xev did not start"
+probe=$(xdotool search --onlyvisible --name '^keyprobe$' | head -1)
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/out.txt" 2>&1 &
+app=$!
+visible_titled() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null || true; }
+wait_for '[ -n "$(visible_titled)" ]' "the main window did not appear"
+win=$(visible_titled | head -1)
+sleep 0.5
+
+probe_keys() { grep -c '^KeyPress event' "$work/xev.txt" || true; }
+type_into_probe() { # keys...
+  xdotool windowfocus --sync "$probe"
+  xdotool key --delay 50 "$@"
+  sleep 0.3
+}
+type_into_probe x
+[ "$(probe_keys)" -ge 1 ] || fail "the other client gets no keys even without a grab"
+
+step "record A then B and a held C into Office / Copy line"
+click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.4; }
+click 701 93          # the macro tab
+click 400 174         # Office: expands
+click 400 194         # its first macro
+click 332 576         # Record
+before=$(probe_keys)
+type_into_probe a b
+xdotool keydown c
+sleep 1
+xdotool keyup c
+sleep 0.3
+[ "$(probe_keys)" -eq "$before" ] || fail "another client got keys while recording"
+click 332 576         # Stop
+type_into_probe d
+[ "$(probe_keys)" -gt "$before" ] || fail "keys do not reach the other client after the stop"
+
+steps="$("$bin/vel-tamsel-ctl" --data-dir "$work/data" macro 0 0)"
+echo "$steps"
+names=$(echo "$steps" | grep -v 'ms$' | tr '\n' ' ')
+[ "$names" = "A A B B C C " ] || fail "recorded steps are '$names', not A A B B C C"
+# Delays are measured: xdotool waits 50 ms between the keys, the held C a second.
+delays=$(echo "$steps" | sed -n 's/^ \([0-9]*\)ms$/\1/p' | tr '\n' ' ')
+read -r d0 d1 d2 d3 d4 <<<"$delays"
+[ "$d1" -ge 20 ] && [ "$d1" -le 2000 ] || fail "delay after the release of A is $d1 ms"
+[ "$d4" -ge 700 ] || fail "the held C lasted $d4 ms, not about a second"
+: "$d0$d2$d3"
+
+step "key capture: Escape and F10 are captured, the dialog stays, nobody else gets a key"
+click 700 174 3       # right click on the first step: the key step menu
+xdotool mousemove_relative 20 10 click 1   # "Modify"
+dialogs() { visible_titled | grep -v "^$win\$" || true; }
+wait_for '[ -n "$(dialogs)" ]' "the key capture dialog did not open"
+dlg=$(dialogs | head -1)
+before=$(probe_keys)
+xdotool key --delay 100 Escape F10 Return
+sleep 0.5
+[ -n "$(dialogs)" ] || fail "Escape, F10 or Enter closed the key capture dialog"
+[ "$(probe_keys)" -eq "$before" ] || fail "another client got keys while capturing"
+# Cancel: entry 2 of skin_keyset_en.ini (220,164,130,44).
+xdotool mousemove --window "$dlg" 285 186 click 1
+wait_for '[ -z "$(dialogs)" ]' "cancel did not close the key capture dialog"
+type_into_probe e
+[ "$(probe_keys)" -gt "$before" ] || fail "keys do not reach the other client after cancel"
+first=$("$bin/vel-tamsel-ctl" --data-dir "$work/data" macro 0 0 | head -1)
+[ "$first" = "A" ] || fail "cancel changed the step to $first"
+
+kill "$app"
+wait "$app" 2>/dev/null || true
+echo "PASS"

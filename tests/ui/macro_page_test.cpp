@@ -1,0 +1,543 @@
+// The macro page of the main window: its lists, in-place editing, context menus, recording and
+// the key capture dialog, against a real Driver on a copy of the shipped data.
+#include "core/driver/driver.h"
+#include "core/macros/macro_editor.h"
+#include "core/macros/macro_file.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/key_names.h"
+#include "core/settings/messages.h"
+#include "core/settings/text.h"
+#include "ui/c_dialog_get_key.h"
+#include "ui/c_edit_helper.h"
+#include "ui/c_list_box_xi.h"
+#include "ui/c_vel_menu.h"
+#include "ui/c_vel_tamsel_dlg.h"
+#include "ui/keyboard_grab.h"
+#include "ui/message_presenter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+using namespace vel;
+
+namespace {
+
+class RecordingPresenter final : public MessagePresenter {
+public:
+    void showMessage(QWidget*, const QString& text) override { texts << text; }
+    QStringList texts;
+};
+
+QPoint centre(const SkinRect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+QString qs(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+// X keycodes of the keys the tests press.
+constexpr std::uint32_t kKeyA = 38;
+constexpr std::uint32_t kKeyB = 56;
+constexpr std::uint32_t kKeyEscape = 9;
+constexpr std::uint32_t kKeyEnter = 36;
+constexpr std::uint32_t kKeyF10 = 76;
+
+void sendKey(QWidget* to, bool press, std::uint32_t keycode, bool autoRepeat = false) {
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
+                    keycode, 0, 0, QString(), autoRepeat);
+    QApplication::sendEvent(to, &event);
+}
+
+// Triggers the item reached by path in the next popup menu that opens (waiting for it up to
+// a second).
+void chooseInNextMenu(QStringList path, int triesLeft = 100) {
+    QTimer::singleShot(10, [path, triesLeft]() mutable {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr && triesLeft > 0) {
+            chooseInNextMenu(path, triesLeft - 1);
+            return;
+        }
+        QVERIFY(menu != nullptr);
+        while (!path.isEmpty()) {
+            const QString text = path.takeFirst();
+            QAction* found = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (a->text() == text) {
+                    found = a;
+                }
+            }
+            QVERIFY2(found != nullptr, qPrintable(text));
+            if (found->menu() != nullptr) {
+                menu = found->menu();
+            } else {
+                found->trigger();
+            }
+        }
+        for (QWidget* w = QApplication::activePopupWidget(); w != nullptr;
+             w = QApplication::activePopupWidget()) {
+            w->close();
+        }
+    });
+}
+
+// Runs body on the key capture dialog once it is shown (waiting for it up to a second).
+void whenKeyCaptureShows(std::function<void(CDialogGetKey*)> body, int triesLeft = 100) {
+    QTimer::singleShot(10, [body = std::move(body), triesLeft]() mutable {
+        auto* dlg = qobject_cast<CDialogGetKey*>(QApplication::activeModalWidget());
+        if (dlg == nullptr && triesLeft > 0) {
+            whenKeyCaptureShows(std::move(body), triesLeft - 1);
+            return;
+        }
+        QVERIFY(dlg != nullptr);
+        body(dlg);
+        // A failed check above leaves the dialog open: it must not block the test.
+        if (dlg->isVisible()) {
+            dlg->done(0);
+        }
+    });
+}
+
+} // namespace
+
+class MacroPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void shippedGroupsAndControlsOfThePage();
+    void stepRows_data();
+    void stepRows();
+    void refillOfAnEmptyMacroLeavesTheRepeatBox();
+    void inPlaceEditStartsOnlyWithCodeOne();
+    void renameThroughTheMacroMenu();
+    void stepMenuAndInsertMenu();
+    void contextMenusFollowTheLanguage();
+    void repeatCountIsClampedAndCommittedBeforeApply();
+    void recordingTakesKeysAndGuardsThePage();
+    void keyCaptureDialogCapturesEveryKey();
+    void keyCaptureDialogWithoutItsSkinFile();
+
+private:
+    void start(int language = 1);
+    std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
+    std::filesystem::path groupFile() const {
+        return dataDir() / "skins" / "INI_EN" / "macro" / "Test.dat";
+    }
+    void click(QPoint at);
+    void clickMacroEntry(std::size_t entry) { click(centre(m_dlg->layouts().macro.rect(entry))); }
+    MacroPageController& page() { return *m_dlg->macroPage(); }
+    MacroEditor& editor() { return *m_driver->macroEditor(); }
+    QStringList rowTexts(const CListBoxXI* list) const;
+    // Expands the Test group and selects macro m (rows: Test, AB, One, Move, Empty).
+    void chooseMacro(int m);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<CVEL_TamselDlg> m_dlg;
+    RecordingPresenter m_messages;
+    int m_applies = 0;
+};
+
+void MacroPageTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
+    std::filesystem::copy_file(from / "config.ini", dataDir() / "config.ini");
+    for (const char* folder : {"skins", "icons"}) {
+        std::filesystem::copy(from / folder, dataDir() / folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    // One group of four macros: A pressed then released, one step, one move, no steps.
+    const MacroStep ab[] = {{4, StepAction::Press, 120}, {4, StepAction::Release, 30}};
+    const MacroStep one[] = {{5, StepAction::Press, 30}};
+    const MacroStep move[] = {{10, StepAction::MoveLeft, 30}};
+    const MacroRecord records[] = {MacroRecord::make(u"AB", MacroMode::RepeatCount, 3, ab),
+                                   MacroRecord::make(u"One", MacroMode::Once, 1, one),
+                                   MacroRecord::make(u"Move", MacroMode::Once, 1, move),
+                                   MacroRecord::make(u"Empty", MacroMode::Once, 1, {})};
+    for (const char* lang : {"INI_EN", "INI_CN"}) {
+        const auto folder = dataDir() / "skins" / lang / "macro";
+        IniFile list(folder / "macroGrp.ini");
+        list.writeInt(kGroupCountSection, kGroupCountKey, 1);
+        list.writeString(kGroupNameSection, u"0", u"Test");
+        QVERIFY(writeMacroFile(folder / "Test.dat", records, 1));
+    }
+    m_messages.texts.clear();
+    m_applies = 0;
+}
+
+void MacroPageTest::cleanup() {
+    m_dlg.reset();
+    m_driver.reset();
+    m_dir.reset();
+}
+
+void MacroPageTest::start(int language) {
+    IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", language);
+    m_driver = std::make_unique<Driver>(dataDir());
+    DeviceHooks hooks;
+    hooks.discoverDevice = [] { return true; };
+    hooks.applySettings = [this] { ++m_applies; };
+    hooks.loadMacros = [this] { m_driver->loadMacros(); };
+    hooks.recording = [this] { return m_driver->recording(); };
+    hooks.currentMacroMode = [this] { return m_driver->currentMacroMode(); };
+    m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
+    m_driver->setListener(m_dlg.get());
+    QVERIFY(m_dlg->initDialog());
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    click(centre(m_dlg->layouts().main.rect(11)));
+    QCOMPARE(m_dlg->currentPage(), kPageMacro);
+    QVERIFY(page().shown());
+}
+
+void MacroPageTest::click(QPoint at) {
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QStringList MacroPageTest::rowTexts(const CListBoxXI* list) const {
+    QStringList texts;
+    for (int r = 0; r < list->count(); ++r) {
+        texts << list->rowText(r);
+    }
+    return texts;
+}
+
+void MacroPageTest::chooseMacro(int m) {
+    CListBoxXI* groups = page().groupList();
+    const QPoint first = groups->visualItemRect(groups->item(0)).center();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    QCOMPARE(groups->count(), 5);
+    const QPoint row = groups->visualItemRect(groups->item(1 + m)).center();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QCOMPARE(editor().currentMacro(), static_cast<std::uint32_t>(m));
+}
+
+void MacroPageTest::shippedGroupsAndControlsOfThePage() {
+    // The shipped groups, untouched by this fixture's Test group in the other folder.
+    std::filesystem::copy_file(std::filesystem::path(VEL_DATA_BUILD_DIR) / "skins" / "INI_EN" /
+                                   "macro" / "macroGrp.ini",
+                               dataDir() / "skins" / "INI_EN" / "macro" / "macroGrp.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+    start();
+    const SkinLayout& mac = m_dlg->layouts().macro;
+    QCOMPARE(page().groupList()->geometry(),
+             QRect(mac.groupListBounds.left, mac.groupListBounds.top,
+                   mac.groupListBounds.right - mac.groupListBounds.left,
+                   mac.groupListBounds.bottom - mac.groupListBounds.top));
+    QCOMPARE(page().stepList()->geometry().topLeft(),
+             QPoint(mac.stepListBounds.left, mac.stepListBounds.top));
+    QCOMPARE(page().repeatBox()->geometry().topLeft(),
+             QPoint(mac.editBounds.left, mac.editBounds.top));
+    QCOMPARE(
+        rowTexts(page().groupList()),
+        (QStringList{QStringLiteral("Office"), QStringLiteral("Gaming"), QStringLiteral("Text")}));
+    QCOMPARE(page().groupList()->rowIcon(0), 0);
+    QVERIFY(page().groupList()->hasImageList());
+    QCOMPARE(page().groupList()->iconSize(), QSize(16, 16));
+    // Row height: the taller of the text and the icon with its 4 pixels.
+    QCOMPARE(page().groupList()->rowHeight(),
+             std::max(QFontMetrics(page().groupList()->font()).height(), 20));
+
+    CListBoxXI* groups = page().groupList();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(0)).center());
+    QCOMPARE(groups->rowIcon(0), 1);
+    QCOMPARE(groups->rowText(1), QStringLiteral("Copy line"));
+    QCOMPARE(groups->rowIcon(1), 2);
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(1)).center());
+    QVERIFY(page().stepList()->count() > 0);
+    QCOMPARE(page().stepList()->currentRow(), 0);
+
+    // The counters follow the captions.
+    const QImage shown = m_dlg->grab().toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(page().pressCount(), editor().pressCount());
+    QVERIFY(page().pressCount() > 0);
+
+    // Leaving the page takes the controls away.
+    click(centre(m_dlg->layouts().main.rect(9)));
+    QVERIFY(!page().shown());
+    QVERIFY(m_dlg->findChildren<CListBoxXI*>().isEmpty());
+    QVERIFY(m_messages.texts.isEmpty());
+}
+
+void MacroPageTest::stepRows_data() {
+    QTest::addColumn<int>("macro");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("icons");
+    const QString a = qs(keyName(4, 1));
+    QTest::newRow("press, delay, release")
+        << 0 << QStringList{a, QStringLiteral(" 120ms"), a} << QList<int>{1, 0, 2};
+    QTest::newRow("one step, no delay row") << 1 << QStringList{qs(keyName(5, 1))} << QList<int>{1};
+    QTest::newRow("move") << 2 << QStringList{QStringLiteral("[X-]10")} << QList<int>{3};
+}
+
+void MacroPageTest::stepRows() {
+    QFETCH(int, macro);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, icons);
+    start();
+    chooseMacro(macro);
+    CListBoxXI* steps = page().stepList();
+    QCOMPARE(rowTexts(steps), texts);
+    for (int r = 0; r < steps->count(); ++r) {
+        QCOMPARE(steps->rowIcon(r), icons.at(r));
+    }
+    // The selected first row is drawn grey with its text in light blue.
+    const QImage list = steps->viewport()->grab().toImage();
+    const QRect first = steps->visualItemRect(steps->item(0));
+    QCOMPARE(QColor(list.pixel(first.right() - 2, first.center().y())), QColor(93, 93, 93));
+    const QRect below(first.left(),
+                      first.bottom() + steps->rowHeight() * static_cast<int>(texts.size()) + 2, 4,
+                      4);
+    if (below.bottom() < list.height()) {
+        QCOMPARE(QColor(list.pixel(below.topLeft())), QColor(22, 22, 22));
+    }
+}
+
+void MacroPageTest::refillOfAnEmptyMacroLeavesTheRepeatBox() {
+    start();
+    chooseMacro(0);
+    QCOMPARE(page().repeatBox()->text(), QStringLiteral("3"));
+    QVERIFY(page().repeatBox()->isEnabled());
+    CListBoxXI* groups = page().groupList();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(4)).center());
+    QCOMPARE(page().stepList()->count(), 0);
+    QCOMPARE(page().repeatBox()->text(), QStringLiteral("3"));
+}
+
+void MacroPageTest::inPlaceEditStartsOnlyWithCodeOne() {
+    start();
+    chooseMacro(0);
+    CListBoxXI* groups = page().groupList();
+    QSignalSpy edited(groups, &CListBoxXI::rowEdited);
+
+    QTest::keyClick(groups, Qt::Key_X);
+    QVERIFY(!groups->editing());
+
+    QTest::keyClick(groups, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(groups->editing());
+    QCOMPARE(groups->editRow(), 1);
+    QCOMPARE(groups->editor()->text(), QStringLiteral("AB"));
+    QCOMPARE(groups->editor()->selectedText(), QStringLiteral("AB"));
+    QTest::keyClicks(groups->editor(), QStringLiteral("Other"));
+    QTest::keyClick(groups->editor(), Qt::Key_Escape);
+    QVERIFY(!groups->editing());
+    QCOMPARE(groups->rowText(1), QStringLiteral("AB"));
+
+    groups->receiveCharacter(1);
+    QVERIFY(groups->editing());
+    QTest::keyClick(groups->editor(), Qt::Key_Return);
+    QVERIFY(!groups->editing());
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(readMacroName(groupFile(), 0), std::u16string(u"AB"));
+}
+
+void MacroPageTest::renameThroughTheMacroMenu() {
+    start();
+    chooseMacro(0);
+    CListBoxXI* groups = page().groupList();
+    QSignalSpy edited(groups, &CListBoxXI::rowEdited);
+    const QPoint at = groups->visualItemRect(groups->item(1)).center();
+    chooseInNextMenu({QStringLiteral("Rename  ")});
+    QTest::mouseClick(groups->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QVERIFY(groups->editing());
+    groups->editor()->setText(QStringLiteral("Fire"));
+    QTest::keyClick(groups->editor(), Qt::Key_Return);
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(groups->rowText(1), QStringLiteral("Fire"));
+    QCOMPARE(readMacroName(groupFile(), 0), std::u16string(u"Fire"));
+
+    // An edit that loses the focus to a click on another row commits too.
+    groups->receiveCharacter(1);
+    groups->editor()->setText(QStringLiteral("Fired"));
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(2)).center());
+    QCOMPARE(readMacroName(groupFile(), 0), std::u16string(u"Fired"));
+}
+
+void MacroPageTest::stepMenuAndInsertMenu() {
+    start();
+    chooseMacro(0);
+    CListBoxXI* steps = page().stepList();
+    // Delete the step under the pointer: the press of A.
+    chooseInNextMenu({QStringLiteral("Delete")});
+    QTest::mouseClick(steps->viewport(), Qt::RightButton, Qt::NoModifier,
+                      steps->visualItemRect(steps->item(0)).center());
+    QCOMPARE(rowTexts(steps), QStringList{qs(keyName(4, 1))});
+    QCOMPARE(steps->rowIcon(0), 2);
+
+    // The insertion control opens its menu at its top right corner.
+    const SkinRect insert = m_dlg->layouts().macro.rect(3);
+    QTest::mouseMove(m_dlg.get(), centre(insert));
+    QPoint shownAt;
+    QTimer::singleShot(5, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            shownAt = popup->pos();
+        }
+    });
+    chooseInNextMenu(
+        {QStringLiteral("Insert After"), QStringLiteral("Left Button"), QStringLiteral("Down")});
+    const QPoint at = centre(insert);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(shownAt, m_dlg->mapToGlobal(QPoint(insert.x + insert.width, insert.y)));
+    QCOMPARE(rowTexts(steps),
+             (QStringList{qs(keyName(4, 1)), QStringLiteral(" 30ms"), qs(keyName(240, 1))}));
+    QVERIFY(!editor().insertMenuArmed());
+
+    // Nothing is written until the macro is saved: leaving the page saves it.
+    QCOMPARE(readMacro(groupFile(), 0, 1).stepCount(), 2);
+    click(centre(m_dlg->layouts().main.rect(9)));
+    QCOMPARE(readMacro(groupFile(), 0, 1).stepCount(), 2);
+    QCOMPARE(readMacro(groupFile(), 0, 1).key(1), 240);
+}
+
+void MacroPageTest::contextMenusFollowTheLanguage() {
+    start(0);
+    const auto texts = [this](MacroContextMenu which) {
+        QStringList out;
+        for (const QAction* a : page().menu(which)->actions()) {
+            out << a->text();
+        }
+        return out;
+    };
+    QCOMPARE(texts(MacroContextMenu::Macro),
+             (QStringList{QStringLiteral("YENİDEN ADLANDIR"), QStringLiteral("SİL")}));
+    QCOMPARE(page().menu(MacroContextMenu::Insert)->itemCount(), std::size_t{26});
+    // The English language button switches them.
+    click(centre(m_dlg->layouts().main.rect(19)));
+    QCOMPARE(m_driver->state().language, 1);
+    QCOMPARE(texts(MacroContextMenu::Step),
+             (QStringList{QStringLiteral("Modify  "), QStringLiteral("Delete")}));
+}
+
+void MacroPageTest::repeatCountIsClampedAndCommittedBeforeApply() {
+    start();
+    chooseMacro(0);
+    QLineEdit* box = page().repeatBox();
+    for (const auto& [typed, shown] :
+         {std::pair{"0", "1"}, std::pair{"70000", "65535"}, std::pair{"7", "7"}}) {
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        QCOMPARE(box->text(), QString::fromLatin1(shown));
+    }
+    QCOMPARE(readMacro(groupFile(), 0, 1).repeatCount(), 3);
+    click(centre(m_dlg->layouts().main.rect(3)));
+    QVERIFY(m_applies >= 2);
+    QCOMPARE(readMacro(groupFile(), 0, 1).repeatCount(), 7);
+}
+
+void MacroPageTest::recordingTakesKeysAndGuardsThePage() {
+    start();
+    chooseMacro(1);
+    clickMacroEntry(2);
+    QVERIFY(page().recording());
+    QVERIFY(page().keyboardGrab().active());
+    // The offscreen platform has no X server, and says so once.
+    QCOMPARE(m_messages.texts, QStringList{qs(messageText(MessageId::KeyboardNotGrabbed, 1))});
+    QCOMPARE(page().repeatBox()->text(), QStringLiteral("1"));
+    QVERIFY(!page().repeatBox()->isEnabled());
+
+    sendKey(m_dlg.get(), true, kKeyA);
+    sendKey(m_dlg.get(), true, kKeyA, true);
+    sendKey(m_dlg.get(), false, kKeyA, true);
+    sendKey(m_dlg.get(), false, kKeyA);
+    sendKey(m_dlg.get(), true, kKeyB);
+    sendKey(m_dlg.get(), false, kKeyB);
+    QCOMPARE(page().stepList()->count(), 7);
+    QCOMPARE(page().stepList()->currentRow(), 6);
+    QCOMPARE(page().pressCount(), 2U);
+    QCOMPARE(page().releaseCount(), 2U);
+
+    // The guard: a tab refuses with the message, the lists take no selection.
+    m_messages.texts.clear();
+    click(centre(m_dlg->layouts().main.rect(10)));
+    QCOMPARE(m_messages.texts, QStringList{qs(messageText(MessageId::RecordMode, 1))});
+    QCOMPARE(m_dlg->currentPage(), kPageMacro);
+
+    clickMacroEntry(2);
+    QVERIFY(!page().recording());
+    QVERIFY(!page().keyboardGrab().active());
+    const MacroRecord saved = readMacro(groupFile(), 1, 1);
+    QCOMPARE(saved.stepCount(), 4);
+    QCOMPARE(saved.key(0), 4);
+    QCOMPARE(saved.action(0), StepAction::Press);
+    QCOMPARE(saved.key(2), 5);
+    QCOMPARE(saved.action(3), StepAction::Release);
+    QCOMPARE(saved.delay(3), 30);
+    // Keys after the stop reach the window again, not the recorder.
+    sendKey(m_dlg.get(), true, kKeyA);
+    QCOMPARE(page().stepList()->count(), 7);
+}
+
+void MacroPageTest::keyCaptureDialogCapturesEveryKey() {
+    start();
+    chooseMacro(0);
+    CListBoxXI* steps = page().stepList();
+    std::uint8_t confirmed = 0;
+    whenKeyCaptureShows([&](CDialogGetKey* dlg) {
+        QCOMPARE(dlg->windowTitle(), m_dlg->windowTitle());
+        QCOMPARE(dlg->capturedKeyName(), qs(keyName(4, 1)));
+        QVERIFY(page().keyboardGrab().active());
+        for (const std::uint32_t key : {kKeyEscape, kKeyEnter, kKeyF10}) {
+            sendKey(dlg, true, key);
+            sendKey(dlg, false, key);
+            QVERIFY(dlg->isVisible());
+        }
+        QCOMPARE(dlg->capturedKeyName(), qs(keyName(0x43, 1)));
+        sendKey(dlg, true, kKeyB);
+        sendKey(dlg, false, kKeyB);
+        QCOMPARE(dlg->capturedKey(), 5);
+        connect(dlg, &CDialogGetKey::keyConfirmed, this, [&](std::uint8_t u) { confirmed = u; });
+        const QPoint ok = centre(dlg->layout().rect(CDialogGetKey::kConfirmEntry));
+        QMouseEvent move(QEvent::MouseMove, QPointF(ok), dlg->mapToGlobal(QPointF(ok)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dlg, &move);
+        QCOMPARE(dlg->hovered(), CDialogGetKey::kConfirmEntry);
+        // The hovered control shows its down picture.
+        const QImage look = dlg->render();
+        const QImage down =
+            QImage(QString::fromStdU16String((dataDir() / "skins" / "keyset_down.jpg").u16string()))
+                .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(look.pixel(ok.x() - 50, ok.y() - 15), down.pixel(ok.x() - 50, ok.y() - 15));
+        QTest::mouseClick(dlg, Qt::LeftButton, Qt::NoModifier, ok);
+    });
+    chooseInNextMenu({QStringLiteral("Modify  ")});
+    QTest::mouseClick(steps->viewport(), Qt::RightButton, Qt::NoModifier,
+                      steps->visualItemRect(steps->item(2)).center());
+    QCOMPARE(confirmed, 5);
+    QVERIFY(!page().keyboardGrab().active());
+    QCOMPARE(steps->rowText(2), qs(keyName(5, 1)));
+    QCOMPARE(steps->rowText(0), qs(keyName(4, 1)));
+}
+
+void MacroPageTest::keyCaptureDialogWithoutItsSkinFile() {
+    start();
+    std::filesystem::remove(dataDir() / "skins" / "INI_EN" / "skin_keyset_en.ini");
+    KeyboardGrab grab;
+    CDialogGetKey dlg({dataDir() / "skins", 1, QStringLiteral("t"), 4, QStringLiteral("A")}, grab,
+                      m_messages, m_dlg.get());
+    QVERIFY(!dlg.initDialog());
+    QCOMPARE(m_messages.texts, QStringList{QStringLiteral("找不到配置文件")});
+    QVERIFY(!grab.active());
+}
+
+QTEST_MAIN(MacroPageTest)
+#include "macro_page_test.moc"
