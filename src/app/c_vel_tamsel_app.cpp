@@ -2,6 +2,7 @@
 
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
+#include "app/standard_error_presenter.h"
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "core/skin/popup_menu_rules.h"
@@ -132,9 +133,10 @@ bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
     return ok;
 }
 
-// SIGTERM and SIGINT only write a byte here; the event loop reads it and ends the program as
-// "Exit Driver" does, so the mouse is closed and the pointer speed put back.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT only write a byte here; the event loop reads it and ends
+// the program as "Exit Driver" does, so the mouse is closed and the pointer speed put back.
 std::array<int, 2> g_signalPipe{-1, -1};
+constexpr std::array kTerminationSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 extern "C" void onTerminationSignal(int) {
     const int saved = errno;
@@ -143,20 +145,30 @@ extern "C" void onTerminationSignal(int) {
     errno = saved;
 }
 
-// Returns the notifier that fires when a termination signal has arrived, or nullptr when the
-// signals could not be caught (they then keep their default action).
-std::unique_ptr<QSocketNotifier> catchTerminationSignals() {
+// Caught from before the first report is sent: a signal that comes during the start waits in
+// the pipe and ends the program as soon as the event loop runs. False when the signals could
+// not be caught (they then keep their default action).
+bool catchTerminationSignals() {
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-        return nullptr;
+        return false;
     }
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0) {
-        return nullptr;
+    for (const int signal : kTerminationSignals) {
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            return false;
+        }
     }
-    return std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    return true;
+}
+
+// The notifier that fires when a termination signal has arrived (also one that arrived before).
+std::unique_ptr<QSocketNotifier> terminationSignalNotifier() {
+    return g_signalPipe[0] < 0
+               ? nullptr
+               : std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
 }
 
 void drainSignalPipe() {
@@ -257,7 +269,11 @@ int CVEL_TamselApp::run() {
         std::fprintf(stderr, "vel-tamsel: cannot write the trace file %s\n", options.trace.c_str());
         return 1;
     }
-    MessageBoxPresenter messages;
+    MessageBoxPresenter boxes;
+    StandardErrorPresenter standardError;
+    MessagePresenter& messages = StandardErrorPresenter::nobodyWatches(parser.isSet(screenshots))
+                                     ? static_cast<MessagePresenter&>(standardError)
+                                     : boxes;
     CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
@@ -279,9 +295,10 @@ int CVEL_TamselApp::run() {
             Qt::QueuedConnection);
 
     runtime.watchDeviceChanges(dlg, &dlg);
+    catchTerminationSignals();
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
-        return 0;
+        return dlg.startStatus();
     }
     QDBusConnection::systemBus().connect(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
@@ -315,7 +332,9 @@ int CVEL_TamselApp::run() {
             },
             Qt::SingleShotConnection);
     }
-    const std::unique_ptr<QSocketNotifier> terminationSignals = catchTerminationSignals();
+    // Watched only now: a signal during the start must not end it halfway, inside a message's
+    // own event loop.
+    const std::unique_ptr<QSocketNotifier> terminationSignals = terminationSignalNotifier();
     if (terminationSignals) {
         connect(terminationSignals.get(), &QSocketNotifier::activated, &dlg, [&dlg] {
             drainSignalPipe();

@@ -38,14 +38,17 @@ namespace {
 constexpr int kDefaultHoldMs = 50;
 constexpr int kMaxHoldMs = 600000;
 
-// SIGINT and SIGTERM end run and press. The signals are blocked in every thread (the workers,
-// started later, inherit the mask) and taken by this watcher, which turns them into a stop.
+// SIGINT, SIGTERM, SIGHUP (the terminal went away) and SIGQUIT end run and press through the
+// exit sequence. The signals are blocked in every thread (the workers, started later, inherit
+// the mask) and taken by this watcher, which turns them into a stop.
 class SignalWatcher {
 public:
     explicit SignalWatcher(std::stop_source stop) : m_stop(std::move(stop)) {
         sigemptyset(&m_signals);
         sigaddset(&m_signals, SIGINT);
         sigaddset(&m_signals, SIGTERM);
+        sigaddset(&m_signals, SIGHUP);
+        sigaddset(&m_signals, SIGQUIT);
         pthread_sigmask(SIG_BLOCK, &m_signals, &m_previous);
         m_thread = std::thread([this] {
             int signal = 0;

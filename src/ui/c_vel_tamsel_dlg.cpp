@@ -4,6 +4,7 @@
 #include "core/settings/messages.h"
 #include "core/settings/settings_edits.h"
 #include "core/skin/skin_loader.h"
+#include "core/skin/skin_problems.h"
 #include "ui/c_about_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
@@ -97,25 +98,24 @@ QString CVEL_TamselDlg::languageText(const char* english, const char* other) con
     return m_driver.state().language == 1 ? QString::fromUtf8(english) : QString::fromUtf8(other);
 }
 
-bool CVEL_TamselDlg::loadSkinLayouts() {
+bool CVEL_TamselDlg::loadSkinLayouts(SkinProblems& problems) {
     const AppState& st = m_driver.state();
-    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
-    const SkinMalformedHandler onMalformed = [this, malformed] {
-        m_messages.showMessage(this, malformed);
+    const auto onMalformed = [&](SkinFile file) {
+        return problems.handlerFor(skinFilePath(st.skinFolder, st.language, file));
     };
-    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed);
+    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed(SkinFile::Main));
     if (!main) {
         return false;
     }
-    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed);
+    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed(SkinFile::Lighting));
     if (!lighting) {
         return false;
     }
-    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed);
+    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed(SkinFile::Advanced));
     if (!advanced) {
         return false;
     }
-    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed);
+    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed(SkinFile::Macro));
     if (!macro) {
         return false;
     }
@@ -138,31 +138,42 @@ void CVEL_TamselDlg::takeMainLayout(SkinLayout main) {
 // missing ends the program as it does at start.
 bool CVEL_TamselDlg::reloadLanguageLayouts() {
     const AppState& st = m_driver.state();
-    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
-    const SkinMalformedHandler onMalformed = [this, malformed] {
-        m_messages.showMessage(this, malformed);
+    SkinProblems problems;
+    const auto onMalformed = [&](SkinFile file) {
+        return problems.handlerFor(skinFilePath(st.skinFolder, st.language, file));
     };
-    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed);
+    // Told once, whichever way the reload ends.
+    struct TellOnce {
+        CVEL_TamselDlg& dlg;
+        const SkinProblems& problems;
+        int language;
+        ~TellOnce() {
+            if (!problems.empty()) {
+                dlg.m_messages.showMessage(&dlg, qs(problems.message(language)));
+            }
+        }
+    } tell{*this, problems, st.language};
+    auto main = loadMainLayout(st.skinFolder, st.language, onMalformed(SkinFile::Main));
     if (!main) {
         return false;
     }
     takeMainLayout(std::move(*main));
-    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed);
+    auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed(SkinFile::Lighting));
     if (!lighting) {
         return false;
     }
     m_layouts.lighting = std::move(*lighting);
-    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed);
+    auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed(SkinFile::Advanced));
     if (!advanced) {
         return false;
     }
     m_layouts.advanced = std::move(*advanced);
-    auto warning = loadWarningLayout(st.skinFolder, st.language, onMalformed);
+    auto warning = loadWarningLayout(st.skinFolder, st.language, onMalformed(SkinFile::Warning));
     if (!warning) {
         return false;
     }
     m_layouts.warning = std::move(*warning);
-    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed);
+    auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed(SkinFile::Macro));
     if (!macro) {
         return false;
     }
@@ -182,13 +193,19 @@ bool CVEL_TamselDlg::initDialog() {
     const std::array<QString, 3> firstPage = SkinPagePainter::pagePictureNames(kPageMain);
     m_pictures.prefetch(st.skinFolder, {kMaskPicture, firstPage[0], firstPage[1], firstPage[2]});
 
-    if (!loadSkinLayouts()) {
+    // Every malformed entry of the skin files is told in one message at the end, not in a box
+    // each: a damaged skin must not hold the start up.
+    SkinProblems problems;
+    if (!loadSkinLayouts(problems)) {
         runExitSequence();
         return false;
     }
-    const QString malformed = qs(messageText(MessageId::SkinFileMalformed, st.language));
     auto warning = loadWarningLayout(
-        st.skinFolder, st.language, [this, malformed] { m_messages.showMessage(this, malformed); });
+        st.skinFolder, st.language,
+        problems.handlerFor(skinFilePath(st.skinFolder, st.language, SkinFile::Warning)));
+    if (!problems.empty()) {
+        m_messages.showMessage(this, qs(problems.message(st.language)));
+    }
     if (!warning) {
         runExitSequence();
         return false;
@@ -196,7 +213,19 @@ bool CVEL_TamselDlg::initDialog() {
     m_layouts.warning = std::move(*warning);
 
     // The mask is used once: the cache does not keep it.
-    const MaskRegion mask = buildMaskRegion(m_pictures.take(st.skinFolder, kMaskPicture));
+    const QImage maskImage = m_pictures.take(st.skinFolder, kMaskPicture);
+    if (maskImage.isNull()) {
+        // Without it the window has no size or shape: an error, not a silent empty run.
+        const QString path =
+            QString::fromStdU16String((st.skinFolder / "main_mask.jpg").u16string());
+        m_messages.showMessage(
+            this,
+            languageText("Cannot read the skin picture ", "Kaplama resmi okunamıyor: ") + path);
+        m_startStatus = 1;
+        runExitSequence();
+        return false;
+    }
+    const MaskRegion mask = buildMaskRegion(maskImage);
     st.maskWidth = mask.width;
     st.maskHeight = mask.height;
     m_repaintRegion = mask.region;

@@ -29,6 +29,7 @@ namespace vel {
 
 class Driver;
 class MessagePresenter;
+class SkinProblems;
 
 class CVEL_TamselDlg : public QDialog, public DriverListener {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
+    // The exit status of a start that initDialog ended: 1 when a skin picture is missing.
+    int startStatus() const noexcept { return m_startStatus; }
 
     // The file dialogs of import and export and the opener of the vendor address: the
     // desktop's unless replaced (tests, trace runs). Not owned; null puts the desktop's back.
@@ -102,7 +105,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    bool loadSkinLayouts();
+    bool loadSkinLayouts(SkinProblems& problems);
     bool reloadLanguageLayouts();
     void takeMainLayout(SkinLayout main);
     void createTrayIcon();
@@ -147,6 +150,7 @@ private:
     bool m_pressed = false;
     bool m_sliderDrag = false;
     bool m_exited = false;
+    int m_startStatus = 0;
     bool m_noTrayTold = false;
     bool m_framePainted = false;
     int m_selectedRow = kNoHit;

@@ -1,5 +1,6 @@
 #include "ui/skin_image.h"
 
+#include "core/settings/data_file.h"
 #include "core/skin/mask_runs.h"
 #include "core/skin/skin_drawing_rules.h"
 
@@ -14,6 +15,11 @@ namespace vel {
 
 QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fileName) {
     const std::filesystem::path path = skinFolder / fileName.toStdU16String();
+    // Pictures may be larger than data files, but a FIFO or device would block the decoder.
+    const DataFileState state = statDataFile(path).state;
+    if (state != DataFileState::Regular && state != DataFileState::TooLarge) {
+        return {};
+    }
     QImage image;
     if (!image.load(QString::fromStdU16String(path.u16string()))) {
         return {};

@@ -152,11 +152,14 @@ TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
                                    "system pointer-speed 10"));
     // Steps are due on a schedule of their delays (at least 15 ms each: 100, 15, 15, 40), never
     // early; no step follows the one before sooner than 15 ms; ReleaseAll waits 10 ms before
-    // each of its two reports. Trace times are whole milliseconds, cut, not rounded.
-    const double dueAfterFirst[] = {0.100, 0.115, 0.130, 0.170 + 0.010};
-    for (std::size_t i = 0; i < std::size(dueAfterFirst); ++i) {
+    // each of its two reports. Trace times are whole milliseconds, cut, not rounded. The
+    // schedule starts when the first step is due, which is no earlier than the press was read;
+    // the first step's own trace line can come later than that on a loaded machine, so the
+    // schedule is measured from the press.
+    const double dueAfterPress[] = {0.100, 0.115, 0.130, 0.170 + 0.010};
+    for (std::size_t i = 0; i < std::size(dueAfterPress); ++i) {
         SCOPED_TRACE(after[i + 1].text);
-        EXPECT_GE(after[i + 1].seconds - after[0].seconds, dueAfterFirst[i] - 1e-9);
+        EXPECT_GE(after[i + 1].seconds - pressed->seconds, dueAfterPress[i] - 1e-9);
     }
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(after[i + 1].text);
@@ -187,24 +190,28 @@ TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {
     EXPECT_EQ(finish(child), kExitUsage) << "press needs the simulated mouse";
 }
 
-TEST_F(CtlRunTest, RunServesUntilSigtermThenRunsTheExitSequence) {
-    const pid_t child = start({"--trace", tracePath().string(), "run"});
-    ASSERT_NE(child, 0);
-    // The apply ends with the fire-interval report.
-    bool applied = false;
-    for (int i = 0; i < 1000 && !applied; ++i) {
-        for (const auto& e : readTrace(tracePath())) {
-            applied = applied || e.text.rfind("> 07 12", 0) == 0;
+TEST_F(CtlRunTest, RunServesUntilATerminationSignalThenRunsTheExitSequence) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(tracePath());
+        const pid_t child = start({"--trace", tracePath().string(), "run"});
+        ASSERT_NE(child, 0);
+        // The apply ends with the fire-interval report.
+        bool applied = false;
+        for (int i = 0; i < 1000 && !applied; ++i) {
+            for (const auto& e : readTrace(tracePath())) {
+                applied = applied || e.text.rfind("> 07 12", 0) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(applied);
+        ::kill(child, signal);
+        EXPECT_EQ(finish(child), kExitOk);
+        const auto events = readTrace(tracePath());
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].text, "> 07 20 00 00");
+        EXPECT_EQ(events.back().text, "system pointer-speed 10");
     }
-    ASSERT_TRUE(applied);
-    ::kill(child, SIGTERM);
-    EXPECT_EQ(finish(child), kExitOk);
-    const auto events = readTrace(tracePath());
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2].text, "> 07 20 00 00");
-    EXPECT_EQ(events.back().text, "system pointer-speed 10");
 }
 
 TEST_F(CtlRunTest, ASecondEngineOfTheSessionIsRefusedAndNamesTheFirst) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the real vel-tamsel (simulated mouse, offscreen) as "Exit Driver" does:
-# the last things in the trace are the close report 07 20 and the pointer speed put back to 10,
-# and the program ends with status 0.
+# SIGTERM, SIGINT, SIGHUP and SIGQUIT end the real vel-tamsel (simulated mouse, offscreen) as
+# "Exit Driver" does: the last things in the trace are the close report 07 20 and the pointer
+# speed put back to 10, and the program ends with status 0. "early" sends the signal the moment
+# the first report of the start's apply is seen, while the start is still going on.
 set -euo pipefail
 
 bin="$1"
@@ -20,9 +21,10 @@ fail() {
   exit 1
 }
 
-for signal in TERM INT; do
-  echo "== SIG$signal"
-  trace="$work/trace-$signal.txt"
+for case in TERM INT HUP QUIT TERM:early; do
+  signal=${case%%:*}
+  echo "== SIG$case"
+  trace="$work/trace-${case/:/-}.txt"
   "$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$trace" >"$work/out.txt" 2>&1 &
   app=$!
   started=""
@@ -32,7 +34,7 @@ for signal in TERM INT; do
     sleep 0.1
   done
   [ -n "$started" ] || fail "the program did not start (SIG$signal)"
-  sleep 0.3
+  [ "$case" != "$signal" ] || sleep 0.3
   kill -s "$signal" "$app"
   status=0
   wait "$app" || status=$?

@@ -152,8 +152,9 @@ step "unplugging the mouse ends the program"
 "$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/out2.txt" 2>&1 &
 app=$!
 wait_for '[ -n "$(visible_main)" ]' "the main window did not appear again"
+# The panel follows the window's first frame.
+wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
 panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
-[ -n "$panel" ] || fail "no simulated mouse panel"
 # The Unplug button is the panel's last row.
 read -r pw ph < <(xdotool getwindowgeometry "$panel" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
 click_until "$panel" $((pw / 2)) $((ph - 20)) 1 '! kill -0 "$app" 2>/dev/null' \

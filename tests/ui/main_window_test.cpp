@@ -370,8 +370,11 @@ void MainWindowTest::skinFileProblems() {
     }
     start(running);
     QCOMPARE(m_exits, running ? 0 : 1);
-    // A missing file ends the program silently; each malformed entry is told once.
-    QCOMPARE(m_messages.texts, remove ? QStringList{} : QStringList{QStringLiteral("Error INI！")});
+    // A missing file ends the program silently; malformed entries are told in one message
+    // that names their file.
+    QCOMPARE(m_messages.texts, remove ? QStringList{}
+                                      : QStringList{QStringLiteral("Error INI！\n") + file +
+                                                    QStringLiteral(": 1 malformed entry")});
     if (running) {
         QCOMPARE(m_dlg->layouts().lighting.caption(0), u"Caption");
     }

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "core/settings/data_file_lock.h"
 #include "core/settings/ini_file.h"
 
 namespace vel {
@@ -204,6 +205,9 @@ SettingsCopyResult SettingsOperations::importFrom(const std::filesystem::path& c
     if (auto result = stageCopy(chosen, config, staged); !result.ok()) {
         return result;
     }
+    // Another program's apply or save holds this lock for its read-modify-write; without it,
+    // that writer could read the old file and rename its copy over the imported one.
+    const DataFileLock lock(config);
     std::error_code error;
     const auto configStatus = std::filesystem::status(config, error);
     if (std::filesystem::exists(configStatus)) {

@@ -1,5 +1,6 @@
 #include "core/skin/skin_loader.h"
 
+#include "core/settings/data_file.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/text.h"
 #include "core/skin/skin_entry.h"
@@ -38,9 +39,10 @@ SkinBounds boundsOf(const SkinEntryFields& f) {
     return {r.x, r.y, sum(r.x, r.width), sum(r.y, r.height)};
 }
 
+// A folder, FIFO, device or a file over the data file limit is no skin file: it counts as
+// missing.
 bool fileExists(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return statDataFile(path).state == DataFileState::Regular;
 }
 
 std::optional<SkinLayout> loadButtonPos(const IniFile& ini, std::size_t count,
