@@ -270,7 +270,15 @@ void Driver::restoreFactoryProfiles() {
 bool Driver::importSettings(const std::filesystem::path& chosen) {
     SettingsOperations operations(m_settingsFile);
     const auto result = operations.importFrom(chosen);
-    loadProfile(m_state.currentProfile, false);
+    if (result.error == SettingsCopyError::SourceTooLarge) {
+        // Refused like a cancelled choice: the profile in memory, edits included, stays.
+        m_listener->showMessage(messageText(MessageId::ImportTooLarge, m_state.language) +
+                                chosen.u16string());
+        return false;
+    }
+    if (!result.sourceRefused()) {
+        loadProfile(m_state.currentProfile, false);
+    }
     m_listener->repaintRequested();
     if (!result.ok()) {
         m_listener->showMessage(
