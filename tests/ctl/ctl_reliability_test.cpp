@@ -295,5 +295,42 @@ TEST_F(CtlReliabilityTest, RunsAtOnceOnOneFolderLoseNothing) {
     }
 }
 
+// Two imports and two applies at once on one folder, many rounds. The imported files differ
+// only in a section the applies leave alone, and the applies write what the file already
+// holds, so config.ini must come out as exactly one of the imported files: an apply that read
+// the old file and wrote after an import, or a half-written file, would show.
+TEST_F(CtlReliabilityTest, ImportsAndAppliesAtOnceLeaveWholeFiles) {
+    std::string output;
+    ASSERT_EQ(ctl({"--simulate", "apply"}, output), kExitOk) << output;
+    const std::string settled = fileText(data() / "config.ini");
+    const auto backup = data() / "config_backup.ini";
+    std::string before = settled;
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> versions;
+        std::vector<CtlRun> runs;
+        for (const char* which : {"x", "y"}) {
+            const auto source = outside(std::string(which) + ".ini");
+            versions.push_back(settled + "[Round]\r\nN=" + std::to_string(round) + which + "\r\n");
+            writeText(source, versions.back());
+            runs.push_back(
+                start({"--data-dir", data().string(), "import-settings", source.string()},
+                      outside(std::string("import-") + which)));
+            runs.push_back(start({"--data-dir", data().string(), "--simulate", "apply"},
+                                 outside(std::string("apply-") + which)));
+        }
+        for (const auto& run : runs) {
+            ASSERT_EQ(finish(run, output), kExitOk) << output;
+        }
+        const auto config = fileText(data() / "config.ini");
+        ASSERT_TRUE(config == versions[0] || config == versions[1]) << config;
+        // The backup is the file one of the imports replaced.
+        const auto saved = fileText(backup);
+        ASSERT_TRUE(saved == before || saved == versions[0] || saved == versions[1]) << saved;
+        before = config;
+    }
+}
+
 } // namespace
 } // namespace vel

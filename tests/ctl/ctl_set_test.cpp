@@ -258,6 +258,15 @@ TEST_F(CtlSetTest, LanguageImportExportAndResetRunTheWindowsOperations) {
               kExitFailure);
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(readFile(config()), readFile(other)) << "a failed import replaces nothing";
+    const auto huge = m_folder.path() / "huge.ini";
+    std::ofstream(huge, std::ios::binary).flush();
+    std::filesystem::resize_file(huge, 50'000'000);
+    EXPECT_EQ(run("import-settings '" + huge.string() + "'", out, err), kExitFailure);
+    EXPECT_EQ(err, "vel-tamsel-ctl: The settings could not be imported: a file larger than 4 MiB "
+                   "is not a settings file; config.ini is unchanged: " +
+                       huge.string() + "\n");
+    EXPECT_EQ(readFile(config()), readFile(other));
+    EXPECT_EQ(readFile(m_folder.path() / "config_backup.ini"), before);
     EXPECT_EQ(run("export-settings", out, err), kExitUsage);
 
     // Back to the test's file, then the factory settings: profile 1 from the built-in values.

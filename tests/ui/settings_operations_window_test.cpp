@@ -6,6 +6,7 @@
 #include "core/macros/macro_editor.h"
 #include "core/macros/macro_file.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/messages.h"
 #include "core/skin/skin_entry.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/file_dialog_presenter.h"
@@ -85,6 +86,8 @@ private slots:
     void languageSwitchRedrawsTheShownPage();
     void cancelDropsUnappliedEditsAndHides();
     void importAndExportGoThroughTheirDialogs();
+    void importOfFilesThatAreNoSettings_data();
+    void importOfFilesThatAreNoSettings();
     void factorySettingsAreWrittenAndApplied();
     void logoOpensOnlyWebAddresses_data();
     void logoOpensOnlyWebAddresses();
@@ -291,6 +294,58 @@ void SettingsOperationsWindowTest::importAndExportGoThroughTheirDialogs() {
     QTRY_COMPARE(m_messages.texts.size(), 1);
     QVERIFY(m_messages.texts.first().startsWith(QStringLiteral("The settings could not be")));
     QCOMPARE(textOf(configPath()), textOf(chosen));
+}
+
+void SettingsOperationsWindowTest::importOfFilesThatAreNoSettings_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("sparseSize");
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) {
+        binary.append(static_cast<char>((i * 7919) & 0xFF));
+    }
+    QTest::newRow("binary") << 1 << binary << qint64{0};
+    QTest::newRow("empty") << 0 << QByteArray() << qint64{0};
+    QTest::newRow("50 MB, English") << 1 << QByteArray() << qint64{50'000'000};
+    QTest::newRow("50 MB, Turkish") << 0 << QByteArray() << qint64{50'000'000};
+}
+
+// Any file up to the size limit is taken as it is and reads as zeros; a larger one is refused
+// with a message, and the window keeps what it had, unsaved edits included.
+void SettingsOperationsWindowTest::importOfFilesThatAreNoSettings() {
+    QFETCH(int, language);
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, sparseSize);
+    start(language);
+    m_driver->editProfile([](SettingsProfile& p) { p.fireTime = 333; });
+    const auto edited = m_driver->profile();
+    const auto original = textOf(configPath());
+    const auto backup = dataDir() / "config_backup.ini";
+    std::ofstream(backup, std::ios::binary) << "older backup";
+
+    const auto chosen = dataDir() / "odd.ini";
+    std::ofstream(chosen, std::ios::binary).write(content.constData(), content.size());
+    if (sparseSize > 0) {
+        std::filesystem::resize_file(chosen, static_cast<std::uintmax_t>(sparseSize));
+    }
+    m_files.answer = QString::fromStdString(chosen.string());
+    click(kImport);
+
+    if (sparseSize == 0) {
+        QCOMPARE(textOf(configPath()), content.toStdString());
+        QCOMPARE(textOf(backup), original);
+        QCOMPARE(m_driver->profile(), SettingsProfile{});
+        QVERIFY(m_messages.texts.isEmpty());
+    } else {
+        QTRY_COMPARE(m_messages.texts.size(), 1);
+        QCOMPARE(m_messages.texts.first(), qs(messageText(MessageId::ImportTooLarge, language)) +
+                                               QString::fromStdString(chosen.string()));
+        QCOMPARE(textOf(configPath()), original);
+        QCOMPARE(textOf(backup), std::string("older backup"));
+        QCOMPARE(m_driver->profile(), edited);
+    }
+    QVERIFY(!m_dlg->renderPage().isNull());
+    QCOMPARE(m_applies, 1);
 }
 
 void SettingsOperationsWindowTest::factorySettingsAreWrittenAndApplied() {

@@ -12,7 +12,7 @@ struct Texts {
     std::u16string_view turkish;
 };
 
-constexpr std::array<Texts, 21> kMessages{{
+constexpr std::array<Texts, 22> kMessages{{
     {MessageId::ConnectMouse, u"Please connect your USB Mouse : ", u"Lütfen fareyi takın : "},
     {MessageId::MoreThanLimit, u"More than limit!", u"Makro gruplarının sayısı aşıyor!"},
     {MessageId::NewGroupNameInUse, u"'Name Already In Used!", u"' Yinelenen ad!"},
@@ -33,6 +33,11 @@ constexpr std::array<Texts, 21> kMessages{{
     {MessageId::KeyCaptureSkinMissing, u"找不到配置文件", u"找不到配置文件"},
     {MessageId::ImportFailed, u"The settings could not be imported; config.ini is unchanged: ",
      u"Ayarlar içe aktarılamadı; config.ini değişmedi: "},
+    {MessageId::ImportTooLarge,
+     u"The settings could not be imported: a file larger than 4 MiB is not a settings file; "
+     u"config.ini is unchanged: ",
+     u"Ayarlar içe aktarılamadı: 4 MiB'den büyük bir dosya ayar dosyası değildir; config.ini "
+     u"değişmedi: "},
     {MessageId::ExportFailed, u"The settings could not be exported: ",
      u"Ayarlar dışa aktarılamadı: "},
     {MessageId::WebAddressRefused, u"Only an http or https address is opened: ",

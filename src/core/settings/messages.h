@@ -25,6 +25,7 @@ enum class MessageId {
     KeyCaptureSkinMalformed,
     KeyCaptureSkinMissing,
     ImportFailed,      // followed by the reason
+    ImportTooLarge,    // followed by the file's path
     ExportFailed,      // followed by the reason
     WebAddressRefused, // followed by the address
     // Recording or key capture where no X server can grab the whole keyboard.

@@ -1,10 +1,8 @@
 #include "core/settings/settings_operations.h"
 
 #include <algorithm>
-#include <fstream>
-#include <random>
-#include <system_error>
 
+#include "core/settings/data_file.h"
 #include "core/settings/data_file_lock.h"
 #include "core/settings/ini_file.h"
 
@@ -19,8 +17,6 @@ constexpr char16_t kProductSection[] = u"PRODUCT";
 constexpr char16_t kVendorAddressKey[] = u"VENDOR_URL";
 // Long enough for any address a product would print on its box.
 constexpr std::size_t kVendorAddressReadLength = 2048;
-
-constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // The values of profile 1 after a factory reset; the buttons come from the product key map.
 SettingsProfile builtInFactoryProfile(const SettingsProfile& current,
@@ -43,98 +39,38 @@ SettingsProfile builtInFactoryProfile(const SettingsProfile& current,
     return profile;
 }
 
-bool isRegularFile(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::status(path, error));
-}
-
-// A settings file that is a link to elsewhere is replaced where it really lies.
-std::filesystem::path resolvedTarget(const std::filesystem::path& target) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
-        auto real = std::filesystem::canonical(target, error);
-        if (!error) {
-            return real;
-        }
-    }
-    return target;
-}
-
-std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    auto temp = target;
-    temp += ".tmp" + std::to_string(random());
-    return temp;
-}
-
-void removeQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
 SettingsCopyResult failure(SettingsCopyError error, std::string detail) {
     return SettingsCopyResult{error, std::move(detail)};
 }
 
-// Copies source into a new temporary file beside target. The temporary file is removed again
-// when the copy fails.
-SettingsCopyResult stageCopy(const std::filesystem::path& source,
-                             const std::filesystem::path& target, std::filesystem::path& staged) {
-    if (!isRegularFile(source)) {
-        return failure(SettingsCopyError::SourceNotAFile, source.string());
+// Why a file to be copied cannot be, or None with its bytes read whole.
+SettingsCopyResult readSource(const std::filesystem::path& source, DataFileContents& contents) {
+    contents = readDataFile(source);
+    switch (contents.status.state) {
+    case DataFileState::Regular:
+        return {};
+    case DataFileState::Missing:
+        return failure(SettingsCopyError::SourceNotAFile, source.string() + " does not exist");
+    case DataFileState::NotRegular:
+        return failure(SettingsCopyError::SourceNotAFile, contents.status.error);
+    case DataFileState::TooLarge:
+        return failure(SettingsCopyError::SourceTooLarge, contents.status.error);
+    case DataFileState::Unreadable:
+        break;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        return failure(SettingsCopyError::SourceUnreadable, source.string());
-    }
-    staged = temporaryBeside(target);
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return failure(SettingsCopyError::WriteFailed, target.parent_path().string());
-    }
-    std::string chunk(kCopyChunk, '\0');
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        out.write(chunk.data(), in.gcount());
-        if (!out) {
-            break;
-        }
-    }
-    const bool readToEnd = in.eof() && !in.bad();
-    out.close();
-    if (!readToEnd || out.fail()) {
-        removeQuietly(staged);
-        return failure(readToEnd ? SettingsCopyError::WriteFailed
-                                 : SettingsCopyError::SourceUnreadable,
-                       readToEnd ? target.string() : source.string());
-    }
-    return {};
+    return failure(SettingsCopyError::SourceUnreadable, contents.status.error);
 }
 
-// Renames the staged file over target, keeping target's permissions when it existed.
-SettingsCopyResult commitCopy(const std::filesystem::path& staged,
-                              const std::filesystem::path& target) {
-    std::error_code error;
-    const auto status = std::filesystem::status(target, error);
-    if (std::filesystem::exists(status)) {
-        std::filesystem::permissions(staged, status.permissions(), error);
-    }
-    std::filesystem::rename(staged, target, error);
-    if (error) {
-        removeQuietly(staged);
-        return failure(SettingsCopyError::WriteFailed, target.string() + ": " + error.message());
+// Replaces target with bytes under target's lock, so the write never lands between another
+// program's read and write of the same file.
+SettingsCopyResult replaceLocked(const std::filesystem::path& target, std::string_view bytes,
+                                 SettingsCopyError onFailure) {
+    const DataFileLock lock(target);
+    auto error = replaceDataFile(target, bytes);
+    if (!error.empty()) {
+        return failure(onFailure, std::move(error));
     }
     return {};
-}
-
-SettingsCopyResult copyWhole(const std::filesystem::path& source,
-                             const std::filesystem::path& target) {
-    const auto real = resolvedTarget(target);
-    std::filesystem::path staged;
-    if (auto result = stageCopy(source, real, staged); !result.ok()) {
-        return result;
-    }
-    return commitCopy(staged, real);
 }
 
 bool isAsciiAlpha(char16_t c) {
@@ -200,27 +136,35 @@ void SettingsOperations::restoreFactoryProfiles(SettingsProfile& profile,
 }
 
 SettingsCopyResult SettingsOperations::importFrom(const std::filesystem::path& chosen) {
-    const auto config = resolvedTarget(m_file.path());
-    std::filesystem::path staged;
-    if (auto result = stageCopy(chosen, config, staged); !result.ok()) {
-        return result;
+    // Read before the backup is written: choosing the backup itself then restores it.
+    DataFileContents imported;
+    if (auto refused = readSource(chosen, imported); !refused.ok()) {
+        return refused;
     }
-    // Another program's apply or save holds this lock for its read-modify-write; without it,
-    // that writer could read the old file and rename its copy over the imported one.
-    const DataFileLock lock(config);
-    std::error_code error;
-    const auto configStatus = std::filesystem::status(config, error);
-    if (std::filesystem::exists(configStatus)) {
-        if (auto backup = copyWhole(config, backupPath()); !backup.ok()) {
-            removeQuietly(staged);
-            return failure(SettingsCopyError::BackupFailed, backup.detail);
+    // Held across backup and replacement, so no other program's read-modify-write of
+    // config.ini falls between them: the backup is the file the import replaced, and no
+    // writer that read the old file renames its copy over the imported one.
+    const DataFileLock configLock(m_file.path());
+    const auto current = readDataFile(m_file.path());
+    if (current.status.state == DataFileState::Regular) {
+        if (auto backup =
+                replaceLocked(backupPath(), current.bytes, SettingsCopyError::BackupFailed);
+            !backup.ok()) {
+            return backup;
         }
+    } else if (current.status.state != DataFileState::Missing) {
+        // Without a backup of it, the file stays.
+        return failure(SettingsCopyError::BackupFailed, current.status.error);
     }
-    return commitCopy(staged, config);
+    return replaceLocked(m_file.path(), imported.bytes, SettingsCopyError::WriteFailed);
 }
 
 SettingsCopyResult SettingsOperations::exportTo(const std::filesystem::path& target) const {
-    return copyWhole(m_file.path(), target);
+    DataFileContents config;
+    if (auto refused = readSource(m_file.path(), config); !refused.ok()) {
+        return refused;
+    }
+    return replaceLocked(target, config.bytes, SettingsCopyError::WriteFailed);
 }
 
 void SettingsOperations::storeLanguage(int language) {

@@ -27,6 +27,7 @@ struct FactoryButtons {
 enum class SettingsCopyError {
     None,
     SourceNotAFile,   // missing, a folder, a FIFO or a device
+    SourceTooLarge,   // above kDataFileSizeLimit: not a settings file, and unreadable as one
     SourceUnreadable, // a regular file that could not be read to its end
     BackupFailed,     // import only: the backup could not be written, nothing was replaced
     WriteFailed,      // the destination's folder refused the new file
@@ -37,6 +38,12 @@ struct SettingsCopyResult {
     // The system's reason, for the message.
     std::string detail;
     bool ok() const noexcept { return error == SettingsCopyError::None; }
+    // The file to copy was refused before anything was written.
+    bool sourceRefused() const noexcept {
+        return error == SettingsCopyError::SourceNotAFile ||
+               error == SettingsCopyError::SourceTooLarge ||
+               error == SettingsCopyError::SourceUnreadable;
+    }
 };
 
 enum class WebAddressProblem { None, Missing, NotHttp };
@@ -64,8 +71,10 @@ public:
                                 int language, int currentProfile);
 
     // config.ini goes to the backup file, then the chosen file replaces config.ini; each
-    // file is replaced whole or not at all. The chosen file is read before the backup is
-    // written, so choosing the backup itself restores it. Nothing is reloaded here.
+    // file is replaced whole or not at all, and config.ini's lock is held across both. The
+    // chosen file is read first, so choosing the backup itself restores it, and a file that
+    // cannot be a settings file (missing, not a regular file, too large) is refused before
+    // either file is touched. Any other content is taken as it is. Nothing is reloaded here.
     SettingsCopyResult importFrom(const std::filesystem::path& chosen);
     // config.ini as it is on disk replaces (or creates) target, whole or not at all.
     SettingsCopyResult exportTo(const std::filesystem::path& target) const;

@@ -30,7 +30,7 @@ constexpr std::array<TurkishLetter, 6> kTurkishLetters{{
     {0xFE, 0x015F},
 }};
 
-char16_t decodeByte(unsigned char byte) {
+constexpr char16_t decodeByte(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) {
         return kHighControls[byte - 0x80U];
     }
@@ -41,6 +41,15 @@ char16_t decodeByte(unsigned char byte) {
     }
     return byte;
 }
+
+// Whole files are decoded on every read: one table look-up per byte.
+constexpr std::array<char16_t, 256> kDecodeTable = [] {
+    std::array<char16_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        table[b] = decodeByte(static_cast<unsigned char>(b));
+    }
+    return table;
+}();
 
 bool encodeUnit(char16_t unit, char& byte) {
     if (unit < 0x80) {
@@ -80,9 +89,9 @@ bool isContinuation(unsigned char byte) {
 
 std::u16string windows1254ToUtf16(std::string_view bytes) {
     std::u16string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        text.push_back(decodeByte(static_cast<unsigned char>(c)));
+    text.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text[i] = kDecodeTable[static_cast<unsigned char>(bytes[i])];
     }
     return text;
 }

@@ -167,6 +167,7 @@ TEST_F(DriverTest, FailuresOfTheWholeFileOperationsAreTold) {
     MessageListener listener;
     Driver driver(m_folder.path(), &listener);
     driver.loadStartupState();
+    driver.editProfile([](SettingsProfile& p) { p.fireTime = 333; });
     EXPECT_FALSE(driver.importSettings(m_folder.path() / "missing.ini"));
     EXPECT_FALSE(driver.exportSettings(m_folder.path() / "no-folder" / "out.ini"));
     EXPECT_FALSE(driver.vendorWebAddress().has_value()); // no VENDOR_URL in this file
@@ -177,8 +178,9 @@ TEST_F(DriverTest, FailuresOfTheWholeFileOperationsAreTold) {
     EXPECT_EQ(listener.messages[0].rfind(u"The settings could not be imported", 0), 0U);
     EXPECT_EQ(listener.messages[1].rfind(u"The settings could not be exported", 0), 0U);
     EXPECT_EQ(listener.messages[2], u"Only an http or https address is opened: ");
-    // The current profile was read again after the failed import.
+    // A file refused before anything was copied leaves the profile in memory as it was.
     EXPECT_EQ(driver.profile().keyFunction[2], 258);
+    EXPECT_EQ(driver.profile().fireTime, 333);
 }
 
 } // namespace

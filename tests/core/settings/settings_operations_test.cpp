@@ -1,13 +1,16 @@
 #include "core/settings/settings_operations.h"
 
+#include "core/settings/data_file.h"
 #include "core/settings/ini_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,17 +180,55 @@ TEST_F(SettingsOperationsTest, AFailedImportLeavesBothFilesAsTheyWere) {
                                                      "folder.ini", "new.ini"}));
 }
 
-TEST_F(SettingsOperationsTest, ANonIniFileIsImportedAsItIsAndReadsAsZeros) {
-    std::string binary;
-    for (int i = 0; i < 4096; ++i) {
-        binary.push_back(static_cast<char>((i * 7919) & 0xFF));
-    }
-    for (const std::string& content : {std::string(), binary}) {
-        SCOPED_TRACE(content.size());
-        const auto chosen = m_folder.path() / "odd.ini";
-        writeText(chosen, content);
-        ASSERT_TRUE(m_operations.importFrom(chosen).ok());
-        EXPECT_EQ(textOf(configPath()), content);
+// Content is never judged, size is: anything up to the data file limit is imported as it is
+// (and reads as zeros when it is no INI text); a larger file could not be read back as
+// config.ini at all, so it is refused before either file is touched.
+TEST_F(SettingsOperationsTest, ImportTakesAnyContentUpToTheSizeLimit) {
+    const auto binaryOf = [](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 7919U) & 0xFFU);
+        }
+        return bytes;
+    };
+    constexpr auto kLimit = static_cast<std::size_t>(kDataFileSizeLimit);
+    struct Row {
+        const char* label;
+        std::size_t size;
+        bool sparse;
+        bool imported;
+    };
+    const Row rows[] = {
+        {"empty", 0, false, true},
+        {"binary", 4096, false, true},
+        {"binary at the limit", kLimit, false, true},
+        {"one byte over", kLimit + 1, false, false},
+        {"50 MB", 50'000'000, true, false},
+    };
+    const auto chosen = m_folder.path() / "odd.ini";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        writeText(configPath(), kConfig);
+        writeText(backupPath(), "old backup");
+        if (row.sparse) {
+            writeText(chosen, "");
+            std::filesystem::resize_file(chosen, row.size);
+        } else {
+            writeText(chosen, binaryOf(row.size));
+        }
+        const auto result = m_operations.importFrom(chosen);
+        if (!row.imported) {
+            EXPECT_EQ(result.error, SettingsCopyError::SourceTooLarge);
+            EXPECT_TRUE(result.sourceRefused());
+            EXPECT_NE(result.detail.find(chosen.string()), std::string::npos) << result.detail;
+            EXPECT_EQ(textOf(configPath()), kConfig);
+            EXPECT_EQ(textOf(backupPath()), "old backup");
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.detail;
+        EXPECT_EQ(textOf(backupPath()), kConfig);
+        EXPECT_EQ(std::filesystem::file_size(configPath()), row.size);
+        EXPECT_EQ(textOf(configPath()), textOf(chosen));
         SettingsProfile profile;
         profile.fireTime = 50;
         m_file.loadProfile(profile, 3, false, 3, 1);
@@ -211,19 +252,32 @@ TEST_F(SettingsOperationsTest, ExportCopiesTheFileAsItIsOnDisk) {
     EXPECT_FALSE(m_operations.exportTo(m_folder.path() / "taken.ini").ok());
 }
 
+// A process killed at a random point of an import, between backup and replacement included,
+// leaves config.ini and the backup each whole: one of the two versions, never a mix, and
+// nothing behind that the next start would not clear away.
 TEST_F(SettingsOperationsTest, AKillDuringImportsLeavesWholeFiles) {
-    // Large files, so the kill lands inside a copy often; every file seen afterwards is one
-    // of the two whole versions.
-    const std::string versionA = "[Config3]\r\nK0=1\r\n;" + std::string(4 << 20, 'a') + "\r\n";
-    const std::string versionB = "[Config3]\r\nK0=2\r\n;" + std::string(3 << 20, 'b') + "\r\n";
+    const std::string versionA = "[Config3]\r\nK0=1\r\n;" + std::string(64 << 10, 'a') + "\r\n";
+    const std::string versionB = "[Config3]\r\nK0=2\r\n;" + std::string(48 << 10, 'b') + "\r\n";
     const auto fileA = m_folder.path() / "a.ini";
     const auto fileB = m_folder.path() / "b.ini";
     writeText(fileA, versionA);
     writeText(fileB, versionB);
     writeText(configPath(), versionA);
+    writeText(backupPath(), versionB);
 
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
+    // Kill points spread over the child's first import, however fast the disk is.
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_operations.importFrom(fileB).ok());
+    ASSERT_TRUE(m_operations.importFrom(fileA).ok());
+    const auto oneImport = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - begin) /
+                           2;
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<std::int64_t> killAfter(0, oneImport.count());
+    int killedBetweenBackupAndCopy = 0;
+
+    constexpr int kKills = 300;
+    for (int round = 0; round < kKills; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -231,18 +285,26 @@ TEST_F(SettingsOperationsTest, AKillDuringImportsLeavesWholeFiles) {
                 (void)m_operations.importFrom(i % 2 == 0 ? fileB : fileA);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
         const auto config = textOf(configPath());
-        EXPECT_TRUE(config == versionA || config == versionB);
-        if (std::filesystem::exists(backupPath())) {
-            const auto backup = textOf(backupPath());
-            EXPECT_TRUE(backup == versionA || backup == versionB);
-        }
+        const auto backup = textOf(backupPath());
+        ASSERT_TRUE(config == versionA || config == versionB) << "kill " << round;
+        ASSERT_TRUE(backup == versionA || backup == versionB) << "kill " << round;
+        // Only a kill after the backup and before the replacement leaves them alike.
+        killedBetweenBackupAndCopy += config == backup ? 1 : 0;
     }
+    EXPECT_GT(killedBetweenBackupAndCopy, 0);
+    removeStaleTemporaries(m_folder.path());
+    std::set<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
+        left.insert(entry.path().filename());
+    }
+    EXPECT_EQ(left, (std::set<std::filesystem::path>{"a.ini", "b.ini", "config.ini",
+                                                     "config_backup.ini"}));
 }
 
 TEST(VendorWebAddress, OnlyHttpAndHttpsAddressesAreOpened) {
