@@ -505,7 +505,9 @@ void CVEL_TamselDlg::applySettings() {
 void CVEL_TamselDlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (m_sliderDrag) {
-        edit([&](SettingsProfile& p) { setDpiStepAt(p, advancedRect(30), pos.x(), true); });
+        edit([&](SettingsProfile& p) {
+            setDpiStepAt(p, advancedRect(30).sliderTrack(), pos.x(), true);
+        });
         requestFullRepaint();
     }
     updateHover(pos);
@@ -601,18 +603,26 @@ void CVEL_TamselDlg::buttonDownActions(QPoint pos) {
         if (h == kTabMain || h == kTabMacro || h == kTabLighting) {
             goToPage(static_cast<std::uint8_t>(h - kTabMain));
         } else if (a == 1) {
-            edit([&](SettingsProfile& p) { setPointerSpeedAt(p, advancedRect(1), pos.x()); });
+            edit([&](SettingsProfile& p) {
+                setPointerSpeedAt(p, advancedRect(1).sliderTrack(), pos.x());
+            });
         } else if (a == 4) {
-            edit([&](SettingsProfile& p) { setWheelSpeedAt(p, advancedRect(4), pos.x()); });
+            edit([&](SettingsProfile& p) {
+                setWheelSpeedAt(p, advancedRect(4).sliderTrack(), pos.x());
+            });
         } else if (a == 7) {
-            edit([&](SettingsProfile& p) { setFireTimeAt(p, advancedRect(7), pos.x()); });
+            edit([&](SettingsProfile& p) {
+                setFireTimeAt(p, advancedRect(7).sliderTrack(), pos.x());
+            });
         } else if (a >= 10 && a <= 13) {
             edit([&](SettingsProfile& p) { toggleDpiLevel(p, a - 10); });
         } else if (a >= 15 && a <= 18) {
             edit([&](SettingsProfile& p) { selectDpiLevel(p, a - 15); });
         } else if (a == 30) {
             m_sliderDrag = true;
-            edit([&](SettingsProfile& p) { setDpiStepAt(p, advancedRect(30), pos.x(), true); });
+            edit([&](SettingsProfile& p) {
+                setDpiStepAt(p, advancedRect(30).sliderTrack(), pos.x(), true);
+            });
             requestFullRepaint();
         } else if (a == kNoHit && h == kNoHit) {
             startWindowMove();

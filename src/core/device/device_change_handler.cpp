@@ -20,7 +20,7 @@ bool samePath(std::string_view a, std::string_view b) {
 }
 
 DeviceChangeHandler::DeviceChangeHandler(HidTransport& transport, DeviceLink& link,
-                                         DriverListener& listener)
+                                         DeviceRemovalListener& listener)
     : m_transport(transport), m_link(link), m_listener(listener) {}
 
 void DeviceChangeHandler::handle(const DeviceChange& change, std::uint8_t& connected) {

@@ -4,8 +4,8 @@
 
 #include "core/device/device_change.h"
 #include "core/device/device_link.h"
+#include "core/device/device_removal_listener.h"
 #include "core/device/hid_transport.h"
-#include "core/driver/driver_listener.h"
 
 #include <cstdint>
 #include <string_view>
@@ -14,7 +14,7 @@ namespace vel {
 
 class DeviceChangeHandler {
 public:
-    DeviceChangeHandler(HidTransport& transport, DeviceLink& link, DriverListener& listener);
+    DeviceChangeHandler(HidTransport& transport, DeviceLink& link, DeviceRemovalListener& listener);
 
     // `connected` is the connected flag of the application state; it is updated here.
     void handle(const DeviceChange& change, std::uint8_t& connected);
@@ -22,7 +22,7 @@ public:
 private:
     HidTransport& m_transport;
     DeviceLink& m_link;
-    DriverListener& m_listener;
+    DeviceRemovalListener& m_listener;
 };
 
 // Interface paths compare without regard to letter case, as the system reports them.

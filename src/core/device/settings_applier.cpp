@@ -1,6 +1,5 @@
 #include "core/device/settings_applier.h"
 
-#include "core/driver/driver.h"
 #include "core/settings/dpi_step_table.h"
 #include "core/settings/function_codes.h"
 #include "core/settings/settings_file.h"
@@ -19,10 +18,11 @@ constexpr std::int32_t kFastestPointerSpeed = 18;
 
 } // namespace
 
-SettingsApplier::SettingsApplier(Driver& driver, VendorReport& report,
-                                 SystemPointerSettings& pointer, MacroLoader& macros,
-                                 ButtonPlayTable& table)
-    : m_driver(driver), m_report(report), m_pointer(pointer), m_macros(macros), m_table(table) {}
+SettingsApplier::SettingsApplier(SettingsApplierHost& host, SettingsFile& file,
+                                 VendorReport& report, SystemPointerSettings& pointer,
+                                 MacroLoader& macros, ButtonPlayTable& table)
+    : m_host(host), m_file(file), m_report(report), m_pointer(pointer), m_macros(macros),
+      m_table(table) {}
 
 std::uint8_t SettingsApplier::lightingCode(std::uint8_t lightingMode) noexcept {
     return kLightingCodes[std::min<std::size_t>(lightingMode, kLightingCodes.size() - 1)];
@@ -43,19 +43,18 @@ bool SettingsApplier::deviceHandles(std::int32_t functionCode) noexcept {
 
 void SettingsApplier::ApplySettings() {
     // The macro page commits the repeat count being typed (nothing without a window).
-    m_driver.listener().commitPendingMacroEdits();
+    m_host.commitPendingMacroEdits();
 
-    AppState& state = m_driver.state();
-    SettingsFile& file = m_driver.settingsFile();
     // One copy for the whole sequence: what is sent is what the snapshot and the profile's
     // section record, even when the executor follows the mouse's DPI level meanwhile.
-    const SettingsProfile profile = m_driver.profile();
-    const int keyCount = std::clamp(state.keyCount, 0, kMaxKeyCount);
-    const int currentProfile = state.currentProfile;
+    const SettingsProfile profile = m_host.profile();
+    const int keyCount = std::clamp(m_host.keyCount(), 0, kProfileButtonCount);
+    const int currentProfile = m_host.currentProfile();
+    const auto keyMap = m_host.keyMap();
 
     // "CurConfig", the snapshot and the profile's section go out as one change of the file,
     // before the sends: a kill midway leaves the old file or the whole new one.
-    file.writeApplied(profile, currentProfile, keyCount);
+    m_file.writeApplied(profile, currentProfile, keyCount);
 
     for (int i = 0; i < keyCount; ++i) {
         const auto button = static_cast<std::size_t>(i);
@@ -69,7 +68,7 @@ void SettingsApplier::ApplySettings() {
             const MacroRecord macro = m_macros.loadMacroFromGroup(code / 256 - 1, code % 256);
             m_table.set(i, dpi, rate, &macro);
         }
-        m_report.sendButtonAssignment(state.keyMap[button], deviceFunctionCode(code));
+        m_report.sendButtonAssignment(keyMap[button], deviceFunctionCode(code));
     }
 
     m_report.sendWheelStatus(profile.wheelStatus);
@@ -90,7 +89,7 @@ void SettingsApplier::ApplySettings() {
     m_appliedLightingMode.store(profile.lightingMode);
     m_report.sendLighting(lightingCode(profile.lightingMode));
 
-    m_driver.listener().repaintRequested();
+    m_host.repaintRequested();
 
     if (m_pointer.readPointerSpeed().has_value()) {
         m_pointer.writePointerSpeed(desktopPointerSpeed(profile.pointerSpeed));

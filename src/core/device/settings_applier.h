@@ -5,6 +5,7 @@
 
 #include "core/device/button_play_table.h"
 #include "core/device/macro_loader.h"
+#include "core/device/settings_applier_host.h"
 #include "core/device/system_pointer_settings.h"
 #include "core/device/vendor_report.h"
 
@@ -13,12 +14,12 @@
 
 namespace vel {
 
-class Driver;
+class SettingsFile;
 
 class SettingsApplier {
 public:
-    SettingsApplier(Driver& driver, VendorReport& report, SystemPointerSettings& pointer,
-                    MacroLoader& macros, ButtonPlayTable& table);
+    SettingsApplier(SettingsApplierHost& host, SettingsFile& file, VendorReport& report,
+                    SystemPointerSettings& pointer, MacroLoader& macros, ButtonPlayTable& table);
 
     // UI thread. Without a mouse the sends are skipped; the files and the desktop are
     // written all the same.
@@ -39,7 +40,8 @@ public:
     static bool deviceHandles(std::int32_t functionCode) noexcept;
 
 private:
-    Driver& m_driver;
+    SettingsApplierHost& m_host;
+    SettingsFile& m_file;
     VendorReport& m_report;
     SystemPointerSettings& m_pointer;
     MacroLoader& m_macros;

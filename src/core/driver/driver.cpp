@@ -52,8 +52,9 @@ void Driver::connectPorts(DriverPorts ports) {
     m_ports.emplace(std::move(ports));
     m_report = std::make_unique<VendorReport>(
         m_link, m_ports->sleeper != nullptr ? *m_ports->sleeper : m_systemSleeper);
-    m_applier = std::make_unique<SettingsApplier>(*this, *m_report, m_ports->pointerSettings,
-                                                  m_macroLoader, m_playTable);
+    m_applier =
+        std::make_unique<SettingsApplier>(m_applierHost, m_settingsFile, *m_report,
+                                          m_ports->pointerSettings, m_macroLoader, m_playTable);
 }
 
 void Driver::startWorkers() {
@@ -63,7 +64,7 @@ void Driver::startWorkers() {
     m_engineHost =
         std::make_unique<DriverEngineHost>(*this, m_playTable, m_builtins, [this](int group) {
             const MacroEditor* macros = m_macroPage.load();
-            return macros == nullptr ? 0 : DriverEngineHost::countsOf(macros->groups())(group);
+            return macros == nullptr ? 0 : macros->publishedMacroCounts().count(group);
         });
     PointerInjector& pointer = m_ports->pointer != nullptr
                                    ? *m_ports->pointer

@@ -15,12 +15,13 @@
 
 #include "core/device/button_play_table.h"
 #include "core/device/device_link.h"
-#include "core/device/group_file_macro_loader.h"
 #include "core/device/sleeper.h"
 #include "core/driver/app_state.h"
+#include "core/driver/driver_engine_host.h"
 #include "core/driver/driver_listener.h"
 #include "core/driver/driver_ports.h"
-#include "core/engine/driver_engine_host.h"
+#include "core/driver/driver_settings_applier_host.h"
+#include "core/driver/group_file_macro_loader.h"
 #include "core/engine/engine.h"
 #include "core/engine/pointer_injector.h"
 #include "core/engine/program_launcher.h"
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<VendorReport> m_report;
     ButtonPlayTable m_playTable;
     GroupFileMacroLoader m_macroLoader{m_state};
+    DriverSettingsApplierHost m_applierHost{*this};
     std::unique_ptr<SettingsApplier> m_applier;
     std::unique_ptr<MacroEditor> m_macros;
     // The macro page as the executor thread sees it: there from the macro loading on.

@@ -115,7 +115,7 @@ void MacroEditor::loadAtStartup() {
         message(messageText(MessageId::GroupListMissing, m_language));
     }
     openCurrentGroup();
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     const auto steps = m_table.records[m_table.currentMacro % GroupMacroTable::kSlots].stepCount();
     m_selectedStepRow = steps == 0 ? 0 : 2 * steps - 2;
     rebuildGroupList();
@@ -128,6 +128,7 @@ void MacroEditor::switchLanguage(int language, const std::filesystem::path& lang
 
 void MacroEditor::loadMacroNames() {
     m_groups.loadMacroNames(m_macroFolder);
+    m_publishedCounts.publish(m_groups);
 }
 
 bool MacroEditor::openGroupAt(std::size_t group) {
@@ -383,6 +384,7 @@ int MacroEditor::newGroup() {
     clearStepList();
     m_table.macroCount = 0;
     m_groups.groupMacroCounts[group] = 0;
+    m_publishedCounts.publish(m_groups);
     m_groups.groupExpanded[group] = 0;
     m_table.clearRecords();
     m_groups.rebuildRows();
@@ -423,7 +425,7 @@ void MacroEditor::newMacro() {
     if (const auto file = currentGroupFile(); !file.empty()) {
         saveMacro(file, m_table, m_table.currentMacro, m_language);
     }
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     m_groups.groupExpanded[m_table.currentGroup] = 1;
     rebuildGroupList();
 }
@@ -452,7 +454,7 @@ void MacroEditor::deleteGroup() {
     m_table.currentGroup = 0;
     m_groups.saveGroupList(m_macroFolder);
     openCurrentGroup();
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     rebuildGroupList();
     if (m_groups.groupCount == 0) {
         clearStepList();
@@ -476,7 +478,7 @@ void MacroEditor::resetAllGroups() {
     if (!m_groups.loadGroupList(m_macroFolder, m_table)) {
         message(messageText(MessageId::GroupListMissing, m_language));
     }
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     openCurrentGroup();
     m_groups.groupExpanded.fill(0);
     rebuildGroupList();
@@ -569,7 +571,7 @@ void MacroEditor::importGroup(const std::filesystem::path& file) {
         m_groups.removeGroup(group);
         message(importFailedMessage(failure));
     }
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     if (failure.empty()) {
         m_table.currentGroup = static_cast<std::uint8_t>(group);
     }
@@ -626,7 +628,7 @@ void MacroEditor::deleteMacro() {
     if (const auto file = currentGroupFile(); !file.empty()) {
         saveAllMacros(file, m_table, m_language);
     }
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     rebuildGroupList();
 }
 
@@ -841,7 +843,7 @@ void MacroEditor::renameMacro(int row, const GroupRow& entry, std::u16string_vie
     }
     m_table.records[macro].setName(name);
     saveMacroWithRepeatBox(entry.group, entry.macro);
-    m_groups.loadMacroNames(m_macroFolder);
+    loadMacroNames();
     rebuildGroupList();
 }
 

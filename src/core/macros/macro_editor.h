@@ -15,6 +15,7 @@
 #include "core/macros/macro_groups.h"
 #include "core/macros/macro_recorder.h"
 #include "core/macros/macro_tables.h"
+#include "core/macros/published_macro_counts.h"
 #include "core/macros/step_row.h"
 
 namespace vel {
@@ -96,8 +97,10 @@ public:
     std::uint32_t currentMacro() const noexcept { return m_table.currentMacro; }
 
     // The macro counts and names of every group read again from their files, so a menu shows
-    // what the files hold now.
+    // what the files hold now; the counts are then published.
     void loadMacroNames();
+    // The groups' macro counts for the executor thread, published after every change.
+    const PublishedMacroCounts& publishedMacroCounts() const noexcept { return m_publishedCounts; }
 
     // Makes group g current and loads its macros; false when it has no file.
     bool openGroupAt(std::size_t group);
@@ -202,6 +205,7 @@ private:
 
     GroupMacroTable m_table;
     MacroGroups m_groups;
+    PublishedMacroCounts m_publishedCounts;
     int m_selectedRow = 0;
     int m_groupListSelection = -1;
 

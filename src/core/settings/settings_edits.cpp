@@ -19,11 +19,11 @@ bool validLevel(int level) {
     return level >= 0 && level < kDpiLevelCount;
 }
 
-void setSpeedAt(std::uint8_t& field, const SkinRect& slider, std::int32_t x) {
+void setSpeedAt(std::uint8_t& field, const SliderTrack& slider, std::int32_t x) {
     if (slider.width <= 0) {
         return;
     }
-    const auto d = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(slider.x);
+    const auto d = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(slider.left);
     auto value = static_cast<std::uint8_t>(
         d * kSpeedPositions / static_cast<std::uint32_t>(slider.width) + 1);
     if (value == kSpeedPositions - 1 && d >= kSpeedTopDistance) {
@@ -75,9 +75,10 @@ void toggleDpiLevel(SettingsProfile& profile, int level) {
     enabled = 1;
 }
 
-void setDpiStepAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x, bool dragging) {
+void setDpiStepAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x,
+                  bool dragging) {
     const std::int64_t step = slider.width / kMaxDpiStep;
-    std::int64_t d = static_cast<std::int64_t>(x) - slider.x;
+    std::int64_t d = static_cast<std::int64_t>(x) - slider.left;
     if (dragging && d < 0) {
         d = 0;
     }
@@ -97,19 +98,19 @@ void setDpiStepAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t
     }
 }
 
-void setPointerSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x) {
+void setPointerSpeedAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x) {
     setSpeedAt(profile.pointerSpeed, slider, x);
 }
 
-void setWheelSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x) {
+void setWheelSpeedAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x) {
     setSpeedAt(profile.wheelSpeed, slider, x);
 }
 
-void setFireTimeAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x) {
+void setFireTimeAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x) {
     if (slider.width <= 0) {
         return;
     }
-    const auto d = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(slider.x);
+    const auto d = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(slider.left);
     auto value =
         static_cast<std::int32_t>(d * kMaxFireTime / static_cast<std::uint32_t>(slider.width));
     if (value >= kFireTimeTopValue && d >= kFireTimeTopDistance) {

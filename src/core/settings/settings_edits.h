@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/settings/settings_profile.h"
-#include "core/skin/skin_rect.h"
+#include "core/settings/slider_track.h"
 
 namespace vel {
 
@@ -21,10 +21,11 @@ void selectDpiLevel(SettingsProfile& profile, int level);
 // Switches a level on or off; the last enabled level stays on and current.
 void toggleDpiLevel(SettingsProfile& profile, int level);
 // The DPI slider: the step of the current level from the pointer's x.
-void setDpiStepAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x, bool dragging);
-void setPointerSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x);
-void setWheelSpeedAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x);
-void setFireTimeAt(SettingsProfile& profile, const SkinRect& slider, std::int32_t x);
+void setDpiStepAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x,
+                  bool dragging);
+void setPointerSpeedAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x);
+void setWheelSpeedAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x);
+void setFireTimeAt(SettingsProfile& profile, const SliderTrack& slider, std::int32_t x);
 void setLightingMode(SettingsProfile& profile, int mode);
 
 // True when no button but this one carries the left mouse button, so taking it away needs

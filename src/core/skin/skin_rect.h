@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/settings/slider_track.h"
+
 namespace vel {
 
 // Hit indices are held as 32-bit integers; no list reaches 255 entries.
@@ -24,6 +26,8 @@ struct SkinRect {
                static_cast<std::int64_t>(py) >= y &&
                static_cast<std::int64_t>(py) < static_cast<std::int64_t>(y) + height;
     }
+    // The rectangle as a slider of a settings page sees it: its left edge and width.
+    SliderTrack sliderTrack() const noexcept { return {x, width}; }
     bool operator==(const SkinRect&) const = default;
 };
 

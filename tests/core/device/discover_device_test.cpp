@@ -139,7 +139,7 @@ TEST(DiscoverDeviceTest, ASecondSearchWakesAndDropsTheEarlierHandles) {
     EXPECT_FALSE(link.readHandleSet());
 }
 
-struct RecordingListener final : DriverListener {
+struct RecordingListener final : DeviceRemovalListener {
     int removals = 0;
     void deviceRemoved() override { ++removals; }
 };

@@ -8,6 +8,7 @@
 #include "core/device/trace_writer.h"
 #include "core/device/tracing_hid_transport.h"
 #include "core/driver/driver.h"
+#include "core/driver/driver_settings_applier_host.h"
 #include "core/settings/settings_file.h"
 
 #include "../settings/temp_folder.h"
@@ -77,7 +78,8 @@ protected:
     RecordingPointerSettings pointer;
     RecordingMacroLoader macros;
     ButtonPlayTable table;
-    SettingsApplier applier{driver, report, pointer, macros, table};
+    DriverSettingsApplierHost host{driver};
+    SettingsApplier applier{host, driver.settingsFile(), report, pointer, macros, table};
 };
 
 TEST_F(ApplyTest, DpiWorkedExampleAndEnableMask) {
@@ -194,7 +196,7 @@ TEST_F(ApplyTest, DesktopSettingsFollowTheTablesAndSkipFailedReads) {
         SCOPED_TRACE(std::to_string(row.pointerSpeed) + "/" + std::to_string(row.wheelSpeed));
         RecordingPointerSettings desktop;
         desktop.setReadable(row.pointerReadable, row.wheelReadable);
-        SettingsApplier apply(driver, report, desktop, macros, table);
+        SettingsApplier apply(host, driver.settingsFile(), report, desktop, macros, table);
         driver.editProfile([&](SettingsProfile& p) {
             p.pointerSpeed = row.pointerSpeed;
             p.wheelSpeed = row.wheelSpeed;
@@ -303,7 +305,8 @@ TEST(ApplyTraceTest, ShippedProfileOnTheSimulatedMouse) {
     RecordingPointerSettings pointer(&trace);
     RecordingMacroLoader macros;
     ButtonPlayTable table;
-    SettingsApplier applier(driver, report, pointer, macros, table);
+    DriverSettingsApplierHost host(driver);
+    SettingsApplier applier(host, driver.settingsFile(), report, pointer, macros, table);
     applier.ApplySettings();
     closeDeviceForExit(report, pointer);
 

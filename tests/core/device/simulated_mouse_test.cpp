@@ -127,7 +127,7 @@ TEST_F(SimulatedMouseTest, WakeUnblocksAReader) {
     reader.join();
 }
 
-struct RemovalListener final : DriverListener {
+struct RemovalListener final : DeviceRemovalListener {
     int removals = 0;
     void deviceRemoved() override { ++removals; }
 };

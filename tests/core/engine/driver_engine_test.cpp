@@ -6,6 +6,7 @@
 #include "core/device/tracing_hid_transport.h"
 #include "core/driver/driver.h"
 #include "core/engine/engine.h"
+#include "core/macros/macro_editor.h"
 #include "core/macros/macro_file.h"
 #include "core/macros/macro_groups.h"
 #include "core/settings/dpi_step_table.h"
@@ -19,7 +20,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace vel {
 namespace {
@@ -133,6 +136,34 @@ TEST_F(DriverEngineTest, AStaleMacroReferencePlaysNothingAndLaterPressesWork) {
     EXPECT_THAT(test::sentReports(traceBuffer.text()),
                 ElementsAre("consumer 00 cd", "keys 04 00 00 00 00 00", "keys 00 00 00 00 00 00",
                             "buttons ff", "keys 00 00 00 00 00 00"));
+}
+
+// The macro page reads the group files again (as its menus and commands do) on the UI thread
+// while the executor checks macro references against the group counts: the executor sees
+// whole counts, and under ThreadSanitizer the two threads share no unsynchronised memory.
+TEST_F(DriverEngineTest, MacroCountsReadWhileTheMacroPageReloadsThem) {
+    MacroEditor& page = *driver.macroEditor();
+    std::atomic<bool> pressing{true};
+    std::thread ui([&] {
+        while (pressing.load()) {
+            page.loadMacroNames();
+        }
+    });
+    constexpr int kPresses = 20;
+    for (int i = 0; i < kPresses; ++i) {
+        pressAndServe(kMacroButton);
+        pressAndServe(kStaleMacroButton);
+    }
+    pressing.store(false);
+    ui.join();
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kPresses; ++i) {
+        expected.insert(expected.end(), {"keys 04 00 00 00 00 00", "keys 00 00 00 00 00 00",
+                                         "buttons ff", "keys 00 00 00 00 00 00"});
+    }
+    EXPECT_EQ(test::sentReports(traceBuffer.text()), expected);
+    EXPECT_EQ(page.groups().groupMacroCounts[0], 1);
 }
 
 TEST_F(DriverEngineTest, CancelKeepsTheDpiLevelTheMouseChose) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../settings/temp_folder.h"
@@ -525,6 +526,62 @@ TEST_F(EditorTest, DeleteGroupRemovesItsFileAndRow) {
     EXPECT_EQ(m_editor->table().macroCount, 0);
     EXPECT_EQ(m_editor->table().records[0], MacroRecord{});
     EXPECT_EQ(IniFile(m_macros / "macroGrp.ini").readInt(kGroupCountSection, kGroupCountKey, 2), 0);
+}
+
+// The executor reads the counts another thread publishes; every command that changes the
+// group table must publish, or a macro reference is checked against a stale count.
+TEST_F(EditorTest, EveryChangeOfTheGroupsPublishesTheirMacroCounts) {
+    const auto expectPublished = [this] {
+        const PublishedMacroCounts& published = m_editor->publishedMacroCounts();
+        for (std::size_t g = 0; g < MacroGroups::kMaxGroups; ++g) {
+            SCOPED_TRACE(g);
+            EXPECT_EQ(published.count(static_cast<int>(g)), m_editor->groups().groupMacroCounts[g]);
+        }
+        EXPECT_EQ(published.count(-1), 0);
+        EXPECT_EQ(published.count(static_cast<int>(MacroGroups::kMaxGroups)), 0);
+    };
+    expectPublished();
+    EXPECT_EQ(m_editor->publishedMacroCounts().count(0), 2);
+
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } steps[] = {
+        {"new macro",
+         [this] {
+             m_editor->groupListRightClicked(1);
+             m_editor->newMacro();
+         }},
+        {"delete macro",
+         [this] {
+             selectGamesMacro(0);
+             m_editor->groupListRightClicked(1);
+             m_editor->deleteMacro();
+         }},
+        {"group file changed outside",
+         [this] {
+             const MacroRecord three[] = {fire(), fire(), fire()};
+             ASSERT_TRUE(writeMacroFile(m_macros / "Office.dat", three, kEnglish));
+             m_editor->loadMacroNames();
+         }},
+        {"delete group",
+         [this] {
+             m_editor->groupListRightClicked(0);
+             m_editor->deleteGroup();
+         }},
+        // In the place of the deleted group's count, which the delete leaves standing.
+        {"new group", [this] { m_editor->newGroup(); }},
+        {"reset", [this] { m_editor->resetAllGroups(); }},
+    };
+    std::vector<std::int32_t> firstCounts;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        expectPublished();
+        firstCounts.push_back(m_editor->publishedMacroCounts().count(0));
+    }
+    // Games 2 -> 1 macro, then Office (3) first after the delete, then Factory (1).
+    EXPECT_EQ(firstCounts, (std::vector<std::int32_t>{2, 1, 1, 3, 3, 1}));
 }
 
 TEST_F(EditorTest, ResetAllGroupsCopiesTheFactoryFolder) {

@@ -48,7 +48,7 @@ TEST(DpiLevels, SelectAndToggleKeepOneLevelEnabledAndCurrent) {
 
 TEST(DpiSlider, PicksTheStepWhoseHalfStepWindowHoldsThePointer) {
     // Width 170 gives a step of 10 pixels.
-    const SkinRect slider{100, 50, 170, 20};
+    const SliderTrack slider{100, 170};
     struct Case {
         std::int32_t x;
         bool dragging;
@@ -78,23 +78,23 @@ TEST(DpiSlider, PicksTheStepWhoseHalfStepWindowHoldsThePointer) {
 TEST(DpiSlider, ZeroStepAndOutOfRangeLevel) {
     SettingsProfile profile;
     profile.dpiStep[0] = 3;
-    setDpiStepAt(profile, {100, 0, 16, 10}, 100, false);
+    setDpiStepAt(profile, {100, 16}, 100, false);
     EXPECT_EQ(profile.dpiStep[0], 17);
     profile.dpiStep[0] = 3;
-    setDpiStepAt(profile, {100, 0, 0, 10}, 110, false);
+    setDpiStepAt(profile, {100, 0}, 110, false);
     EXPECT_EQ(profile.dpiStep[0], 3);
 
     // A hand-edited level beyond the table edits the last level instead of memory past it.
     profile.dpiLevel = 9;
-    setDpiStepAt(profile, {0, 0, 170, 10}, 50, false);
+    setDpiStepAt(profile, {0, 170}, 50, false);
     EXPECT_EQ(profile.dpiStep[3], 5);
     profile.dpiLevel = -4;
-    setDpiStepAt(profile, {0, 0, 170, 10}, 60, false);
+    setDpiStepAt(profile, {0, 170}, 60, false);
     EXPECT_EQ(profile.dpiStep[0], 6);
 }
 
 TEST(SpeedSliders, TenPositionsAndTheTopPosition) {
-    const SkinRect slider{20, 0, 300, 10};
+    const SliderTrack slider{20, 300};
     struct Case {
         std::uint32_t d;
         std::uint8_t speed;
@@ -110,12 +110,12 @@ TEST(SpeedSliders, TenPositionsAndTheTopPosition) {
     }
     // On a narrow slider the distance rule never fires: position 9 stays 9.
     SettingsProfile profile;
-    setPointerSpeedAt(profile, {0, 0, 100, 10}, 85);
+    setPointerSpeedAt(profile, {0, 100}, 85);
     EXPECT_EQ(profile.pointerSpeed, 9);
 }
 
 TEST(FireTimeSlider, ScalesToThreeHundredMilliseconds) {
-    const SkinRect slider{10, 0, 300, 10};
+    const SliderTrack slider{10, 300};
     struct Case {
         std::uint32_t d;
         std::int32_t fireTime;
@@ -129,7 +129,7 @@ TEST(FireTimeSlider, ScalesToThreeHundredMilliseconds) {
     }
     // 169 pixels of a 170-pixel slider give 298, and the distance rule then gives 300.
     SettingsProfile profile;
-    setFireTimeAt(profile, {0, 0, 170, 10}, 169);
+    setFireTimeAt(profile, {0, 170}, 169);
     EXPECT_EQ(profile.fireTime, 300);
 }
 
@@ -138,7 +138,7 @@ TEST(Sliders, ZeroWidthChangesNothing) {
     profile.pointerSpeed = 4;
     profile.wheelSpeed = 3;
     profile.fireTime = 77;
-    const SkinRect empty{10, 0, 0, 10};
+    const SliderTrack empty{10, 0};
     setPointerSpeedAt(profile, empty, 15);
     setWheelSpeedAt(profile, empty, 15);
     setFireTimeAt(profile, empty, 15);

@@ -1,4 +1,4 @@
-#include "core/device/group_file_macro_loader.h"
+#include "core/driver/group_file_macro_loader.h"
 
 #include "core/macros/macro_groups.h"
 

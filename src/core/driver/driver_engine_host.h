@@ -12,20 +12,17 @@ namespace vel {
 class ButtonPlayTable;
 class Driver;
 struct BuiltinMacroTable;
-struct MacroGroups;
 
 class DriverEngineHost final : public EngineHost {
 public:
     // The macro count of group g (from 0), asked on the executor thread; the macro page owns
     // the groups and may not exist yet when the workers start. 0 for a group it does not know.
+    // It must read counts published for other threads, never the page's group table itself.
     using GroupMacroCount = std::function<int(int group)>;
 
     // builtins is filled at start-up before the mouse can report a press.
     DriverEngineHost(Driver& driver, const ButtonPlayTable& table,
                      const BuiltinMacroTable& builtins, GroupMacroCount groupMacroCount);
-
-    // The counts of a group table that outlives the workers, read as it stands.
-    static GroupMacroCount countsOf(const MacroGroups& groups);
 
     int macroStopMode() override;
     std::uint8_t playMacroMode(int button) override;

@@ -1,8 +1,7 @@
-#include "core/engine/driver_engine_host.h"
+#include "core/driver/driver_engine_host.h"
 
 #include "core/device/button_play_table.h"
 #include "core/driver/driver.h"
-#include "core/macros/macro_groups.h"
 #include "core/macros/macro_tables.h"
 
 namespace vel {
@@ -16,15 +15,6 @@ DriverEngineHost::DriverEngineHost(Driver& driver, const ButtonPlayTable& table,
                                    GroupMacroCount groupMacroCount)
     : m_driver(driver), m_table(table), m_builtins(builtins),
       m_groupMacroCount(std::move(groupMacroCount)) {}
-
-DriverEngineHost::GroupMacroCount DriverEngineHost::countsOf(const MacroGroups& groups) {
-    return [&groups](int group) {
-        if (group < 0 || static_cast<std::size_t>(group) >= groups.groupMacroCounts.size()) {
-            return 0;
-        }
-        return static_cast<int>(groups.groupMacroCounts[static_cast<std::size_t>(group)]);
-    };
-}
 
 int DriverEngineHost::macroStopMode() {
     return m_driver.profile().macroStopMode;
