@@ -12,10 +12,10 @@
 #include "ui/c_menu_dlg.h"
 #include "ui/c_sub_menu_dlg.h"
 #include "ui/c_vel_tamsel_dlg.h"
-#include "ui/message_presenter.h"
+#include "ui/message_box_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_fonts.h"
-#include "ui/url_opener.h"
+#include "ui/tracing_url_opener.h"
 
 #include <QCommandLineParser>
 #include <QDBusConnection>

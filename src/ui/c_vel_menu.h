@@ -1,10 +1,8 @@
 // The owner-drawn context menu: item records (text, ordinal among the command items,
-// command identifier) and the skinned measure and draw of every item.
+// command identifier) built from a menu template, drawn by VelMenuStyle.
 #pragma once
 
-#include <QFontMetrics>
 #include <QMenu>
-#include <QProxyStyle>
 #include <QString>
 
 #include <array>
@@ -26,26 +24,6 @@ struct VelMenuItem {
     std::int32_t ordinal = 0;
     // -1 opens a sub-menu, 0 a separator, otherwise the command number.
     std::int32_t commandId = 0;
-};
-
-// Measures and draws menu items the skinned way.
-class VelMenuStyle : public QProxyStyle {
-public:
-    // Width of a separator (its text is not drawn).
-    static constexpr int kCharWidth = 8;
-    static constexpr int kItemHeight = 20;
-    static constexpr int kSeparatorHeight = 1;
-    static constexpr int kSeparatorIndent = 25;
-    static constexpr int kTextIndent = 10;
-    // An item is as wide as its text in the menu's font with kTextIndent on either side.
-    static int itemWidth(const QFontMetrics& metrics, const QString& text);
-
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override;
 };
 
 class CVelMenu : public QMenu {

@@ -5,15 +5,15 @@
 #include "core/driver/driver_listener.h"
 #include "core/skin/lighting_preview.h"
 #include "ui/c_vel_menu.h"
+#include "ui/desktop_url_opener.h"
 #include "ui/device_hooks.h"
-#include "ui/file_dialog_presenter.h"
 #include "ui/macro_page_controller.h"
 #include "ui/popup_cascade.h"
+#include "ui/qt_file_dialog_presenter.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
 #include "ui/start_at_login_hooks.h"
-#include "ui/url_opener.h"
 
 #include <QDialog>
 #include <QImage>

@@ -19,11 +19,4 @@ public:
                                  const QString& defaultSuffix) = 0;
 };
 
-class QtFileDialogPresenter final : public FileDialogPresenter {
-public:
-    QString openFileName(QWidget* owner, const QString& folder, const QString& filter) override;
-    QString saveFileName(QWidget* owner, const QString& folder, const QString& filter,
-                         const QString& defaultSuffix) override;
-};
-
 } // namespace vel

@@ -14,9 +14,4 @@ public:
     virtual void showMessage(QWidget* owner, const QString& text) = 0;
 };
 
-class MessageBoxPresenter final : public MessagePresenter {
-public:
-    void showMessage(QWidget* owner, const QString& text) override;
-};
-
 } // namespace vel

@@ -12,6 +12,7 @@
 #include "ui/message_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_image.h"
+#include "ui/vel_menu_style.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -11,7 +11,7 @@
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/file_dialog_presenter.h"
 #include "ui/message_presenter.h"
-#include "ui/url_opener.h"
+#include "ui/tracing_url_opener.h"
 
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>

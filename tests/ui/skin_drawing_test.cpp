@@ -3,6 +3,7 @@
 #include "ui/c_vel_menu.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_image.h"
+#include "ui/vel_menu_style.h"
 
 #include <QFontMetrics>
 #include <QPainter>

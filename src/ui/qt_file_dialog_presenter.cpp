@@ -1,4 +1,4 @@
-#include "ui/file_dialog_presenter.h"
+#include "ui/qt_file_dialog_presenter.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "ui/message_presenter.h"
+#include "ui/message_box_presenter.h"
 
 #include <QApplication>
 #include <QMessageBox>
