@@ -8,6 +8,7 @@
 #include "core/device/vendor_report.h"
 #include "core/engine/event_reader_thread.h"
 #include "core/engine/function_executor_thread.h"
+#include "core/engine/null_program_launcher.h"
 #include "core/engine/vendor_key_output.h"
 #include "platform/linux/worker_priority_linux.h"
 

@@ -13,9 +13,4 @@ public:
     virtual void launch(HostProgram program) = 0;
 };
 
-class NullProgramLauncher final : public ProgramLauncher {
-public:
-    void launch(HostProgram /*program*/) override {}
-};
-
 } // namespace vel

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <random>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +26,12 @@ constexpr std::size_t kReadChunk = 64U * 1024U;
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);
+}
+
+constexpr std::uintmax_t kMiB = 1024U * 1024U;
+static_assert(kDataFileSizeLimit % kMiB == 0, "the refusal names the limit in whole MiB");
+std::string tooLargeText() {
+    return "is larger than " + std::to_string(kDataFileSizeLimit / kMiB) + " MiB and is not read";
 }
 
 std::string describe(const std::filesystem::path& path, std::string_view what) {
@@ -55,7 +62,7 @@ DataFileStatus classify(const std::filesystem::path& path, const struct stat& in
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > kDataFileSizeLimit) {
         status.state = DataFileState::TooLarge;
-        status.error = describe(path, "is larger than 4 MiB and is not read");
+        status.error = describe(path, tooLargeText());
         return status;
     }
     status.state = DataFileState::Regular;
@@ -229,7 +236,7 @@ DataFileContents readDataFile(const std::filesystem::path& path) {
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
         if (bytes.size() > kDataFileSizeLimit) {
             contents.status.state = DataFileState::TooLarge;
-            contents.status.error = describe(path, "is larger than 4 MiB and is not read");
+            contents.status.error = describe(path, tooLargeText());
             return contents;
         }
     }

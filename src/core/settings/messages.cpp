@@ -1,10 +1,15 @@
 #include "core/settings/messages.h"
 
+#include "core/settings/data_file.h"
+
 #include <array>
 
 namespace vel {
 
 namespace {
+
+// The import refusal names the size limit in its text.
+static_assert(kDataFileSizeLimit == 4U * 1024U * 1024U, "ImportTooLarge says 4 MiB");
 
 struct Texts {
     MessageId id;

@@ -6,6 +6,7 @@
 #include "core/device/tracing_hid_transport.h"
 #include "core/device/tracing_pointer_settings.h"
 #include "core/engine/host_program_commands.h"
+#include "core/engine/null_program_launcher.h"
 #include "core/engine/tracing_pointer_injector.h"
 #include "core/engine/tracing_program_launcher.h"
 #include "core/settings/ini_file.h"
