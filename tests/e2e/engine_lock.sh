@@ -6,30 +6,18 @@ set -euo pipefail
 
 bin="$1"
 data_build="$2"
+. "$(dirname "$0")/lib/xvfb_session.sh"
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
+e2e_prepare
 export QT_QPA_PLATFORM=offscreen
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$work/data"
-cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/data/"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+e2e_copy_data "$data_build" "$work/data"
 
 # Waits until the trace shows the start-up apply.
 wait_applied() {
-  for _ in $(seq 1 100); do
-    if grep -q '^+[0-9.]* > 07 12 ' "$1" 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  fail "no apply in $1"
+  wait_for "grep -q '^+[0-9.]* > 07 12 ' '$1' 2>/dev/null" "no apply in $1"
 }
 
-echo "== window first"
+step "window first"
 "$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$work/window.txt" \
   >"$work/window-out.txt" 2>&1 &
 window=$!
@@ -47,7 +35,7 @@ grep -q "the window (vel-tamsel, PID $window)" "$work/run-out.txt" ||
 kill -TERM "$window"
 wait "$window" || fail "the window ended with $?"
 
-echo "== service first"
+step "service first"
 "$bin/vel-tamsel-ctl" --simulate --data-dir "$work/data" --trace "$work/run.txt" run \
   >"$work/run-out.txt" 2>&1 &
 service=$!

@@ -7,51 +7,10 @@ set -euo pipefail
 
 bin="$1"
 data_build="$2"
+. "$(dirname "$0")/lib/xvfb_session.sh"
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-step() { echo "== $*"; }
-wait_for() { # condition-command, description
-  for _ in $(seq 1 100); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$2"
-}
-
-step "X server"
-start_x() {
-  local n=$((200 + RANDOM % 700))
-  [ -e "/tmp/.X$n-lock" ] && return 1
-  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 50); do
-    kill -0 "$xvfb" 2>/dev/null || return 1
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      sleep 0.2
-      kill -0 "$xvfb" 2>/dev/null || return 1
-      display=":$n"
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill "$xvfb" 2>/dev/null || true
-  return 1
-}
-display=""
-for _ in 1 2 3 4 5; do
-  if start_x; then break; fi
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY="$display"
-unset WAYLAND_DISPLAY
+e2e_prepare
+e2e_start_x 1600x1000
 
 geometry_of() { # window -> "x y w h"
   xdotool getwindowgeometry "$1" | awk '/Position:/ {split($2, p, ","); x = p[1]; y = p[2]}
@@ -110,8 +69,7 @@ choose_macro() { # button group-row macro-row macro-count
 run_language() { # language VER_SEL title-key
   step "language $1"
   data="$work/data$2"
-  mkdir "$data"
-  cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$data/"
+  e2e_copy_data "$data_build" "$data"
   sed -i "s/^VER_SEL=.*/VER_SEL=$2\r/" "$data/config.ini"
   grep -q "^VER_SEL=$2" "$data/config.ini" || fail "VER_SEL not set"
   title="$(sed -n "s/^$3=//p" "$data/config.ini" | tr -d '\r')"

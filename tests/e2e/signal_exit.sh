@@ -7,33 +7,21 @@ set -euo pipefail
 
 bin="$1"
 data_build="$2"
+. "$(dirname "$0")/lib/xvfb_session.sh"
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
+e2e_prepare
 export QT_QPA_PLATFORM=offscreen
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$work/data"
-cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/data/"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+e2e_copy_data "$data_build" "$work/data"
 
 for case in TERM INT HUP QUIT TERM:early; do
   signal=${case%%:*}
-  echo "== SIG$case"
+  step "SIG$case"
   trace="$work/trace-${case/:/-}.txt"
   "$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$trace" >"$work/out.txt" 2>&1 &
   app=$!
-  started=""
-  for _ in $(seq 1 100); do
-    # The profile applied at start-up: the program is in its event loop.
-    if grep -q '^+[0-9.]* > 07 10 01 ' "$trace" 2>/dev/null; then started=1; break; fi
-    sleep 0.1
-  done
-  [ -n "$started" ] || fail "the program did not start (SIG$signal)"
+  # The profile applied at start-up: the program is in its event loop.
+  wait_for "grep -q '^+[0-9.]* > 07 10 01 ' '$trace' 2>/dev/null" \
+    "the program did not start (SIG$signal)"
   [ "$case" != "$signal" ] || sleep 0.3
   kill -s "$signal" "$app"
   status=0

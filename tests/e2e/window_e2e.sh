@@ -6,74 +6,17 @@ set -euo pipefail
 
 bin="$1"
 data_build="$2"
+. "$(dirname "$0")/lib/xvfb_session.sh"
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$work/data"
-cp -r "$data_build/config.ini" "$data_build/skins" "$data_build/icons" "$work/data/"
+e2e_prepare
+e2e_copy_data "$data_build" "$work/data"
 trace="$work/trace.txt"
 title="$(sed -n 's/^PRODUCTNAME_EN=//p' "$work/data/config.ini" | tr -d '\r')"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/trayer.txt" ] && sed 's/^/trayer: /' "$work/trayer.txt" >&2
-  exit 1
-}
-step() { echo "== $*"; }
+e2e_on_failure() { [ ! -s "$work/trayer.txt" ] || sed 's/^/trayer: /' "$work/trayer.txt"; }
 
 visible_main() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1; }
-wait_for() { # condition-command, description
-  for _ in $(seq 1 100); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "$2"
-}
 
-# A loaded machine can deliver the first events before the window has settled: a click is
-# repeated (at most three times) until what it should do has happened.
-click_until() { # window x y button condition description
-  for _ in 1 2 3; do
-    xdotool mousemove --window "$1" "$2" "$3" click "$4"
-    for _ in $(seq 1 30); do
-      if eval "$5"; then return 0; fi
-      sleep 0.1
-    done
-  done
-  fail "$6"
-}
-
-step "X server"
-# Other test runs on this machine start X servers too, from display 0 upwards: take a random
-# high display, and make sure the server answering is our own and stays up.
-start_x() {
-  local n=$((200 + RANDOM % 700))
-  [ -e "/tmp/.X$n-lock" ] && return 1
-  # -noreset: our probe is the first client, and its leaving would reset the server.
-  Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 50); do
-    kill -0 "$xvfb" 2>/dev/null || return 1
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      sleep 0.2
-      kill -0 "$xvfb" 2>/dev/null || return 1
-      display=":$n"
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill "$xvfb" 2>/dev/null || true
-  return 1
-}
-display=""
-for _ in 1 2 3 4 5; do
-  if start_x; then break; fi
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY="$display"
-unset WAYLAND_DISPLAY
+e2e_start_x 1400x900
 
 step "tray host"
 trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
