@@ -6,7 +6,6 @@
 #include "core/skin/skin_rect.h"
 #include "ui/popup_cascade.h"
 #include "ui/skin_fonts.h"
-#include "ui/skin_image.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -15,81 +14,45 @@
 #include <algorithm>
 
 namespace vel {
+namespace {
+
+std::int32_t macroCountOf(const PopupCascade& cascade, int groupIndex) {
+    const MacroGroups* groups = cascade.macroGroups();
+    if (groups == nullptr || groupIndex < 0 ||
+        groupIndex >= static_cast<int>(MacroGroups::kMaxGroups)) {
+        return 0;
+    }
+    return std::clamp(groups->groupMacroCounts[static_cast<std::size_t>(groupIndex)], 0,
+                      static_cast<std::int32_t>(MacroGroups::kMaxMacros));
+}
+
+} // namespace
 
 CMacSelMenuDlg::CMacSelMenuDlg(PopupCascade& cascade, int groupIndex, QWidget* subMenu)
-    : QWidget(subMenu, Qt::Tool | Qt::FramelessWindowHint), m_cascade(cascade), m_group(groupIndex),
-      m_hovered(kNoHit), m_painted(kNoHit) {
-    setObjectName(QStringLiteral("MacSelMenuDlg"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    const QImage mask = m_cascade.picture(QStringLiteral("advanced menu_mask.jpg"));
-    m_width = mask.width();
-    m_rowHeight = popupRowHeight(mask.height(), kSubMenuBands);
-    const MacroGroups* groups = m_cascade.macroGroups();
-    if (groups != nullptr && groupIndex >= 0 &&
-        groupIndex < static_cast<int>(MacroGroups::kMaxGroups)) {
-        m_rows = std::clamp(groups->groupMacroCounts[static_cast<std::size_t>(groupIndex)], 0,
-                            static_cast<std::int32_t>(MacroGroups::kMaxMacros));
-    }
-    resize(kSubMenuWidth, kSubMenuHeight);
-    if (areaHeight() > 0) {
-        setMask(QRegion(0, 0, m_width, areaHeight()));
-    }
-}
+    : SkinnedPopupMenu(cascade, subMenu,
+                       Look{QStringLiteral("advanced menu_"), kSubMenuBands,
+                            QSize(kSubMenuWidth, kSubMenuHeight), QStringLiteral("MacSelMenuDlg")},
+                       macroCountOf(cascade, groupIndex), macroCountOf(cascade, groupIndex)),
+      m_group(groupIndex) {}
 
-int CMacSelMenuDlg::areaHeight() const noexcept {
-    return popupAreaHeight(m_rows, m_rowHeight);
-}
-
-void CMacSelMenuDlg::showIfItHasRows() {
-    if (areaHeight() > 0 && m_width > 0) {
-        show();
-    }
-}
-
-QImage CMacSelMenuDlg::render() const {
-    QImage image(std::max(m_width, 1), std::max(areaHeight(), 1), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
-    p.drawImage(0, 0, m_cascade.picture(QStringLiteral("advanced menu_normal.jpg")));
-    if (m_hovered != kNoHit) {
-        copyControlRect(p, m_cascade.picture(QStringLiteral("advanced menu_over.jpg")),
-                        SkinRect{0, (m_hovered - 1) * m_rowHeight, m_width, m_rowHeight});
-    }
-    const MacroGroups* groups = m_cascade.macroGroups();
+void CMacSelMenuDlg::drawRowTexts(QPainter& painter) const {
+    const MacroGroups* groups = cascade().macroGroups();
     if (groups == nullptr) {
-        return image;
+        return;
     }
     const QFont font = pointFont(QStringLiteral("微软雅黑"), kFontTenths);
     const QFontMetrics metrics(font);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    for (std::int32_t row = 1; row <= m_rows; ++row) {
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    for (std::int32_t row = 1; row <= rowCount(); ++row) {
         const QString name = QString::fromStdU16String(groups->macroName(m_group, row - 1));
-        const auto x = macroNameOffset(m_width, metrics.horizontalAdvance(name));
+        const auto x = macroNameOffset(rowWidth(), metrics.horizontalAdvance(name));
         if (!x || name.isEmpty()) {
             continue;
         }
-        const int y = centredTextOrigin((row - 1) * m_rowHeight, m_rowHeight, metrics.height());
-        p.drawText(*x, y + metrics.ascent(), name);
+        const int y = centredTextOrigin((row - 1) * rowHeight(), rowHeight(), metrics.height());
+        painter.drawText(*x, y + metrics.ascent(), name);
     }
-    return image;
-}
-
-void CMacSelMenuDlg::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawImage(0, 0, render());
-}
-
-void CMacSelMenuDlg::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    m_hovered = hitTestRows(pos.x(), pos.y(), m_width, m_rowHeight, m_rows);
-    if (m_hovered != m_painted) {
-        m_painted = m_hovered;
-        repaint();
-    }
-    QWidget::mouseMoveEvent(event);
 }
 
 void CMacSelMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
@@ -97,15 +60,16 @@ void CMacSelMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (m_hovered != kNoHit && m_hovered <= m_rows) {
-        m_cascade.assign(macroListRowCode(m_group, m_hovered));
+    const std::int32_t row = hoveredRow();
+    if (row != kNoHit && row <= rowCount()) {
+        cascade().assign(macroListRowCode(m_group, row));
     } else {
         // Nothing chosen, yet the left-button rule still looks at the assignments.
-        m_cascade.keepLeftButton();
+        cascade().keepLeftButton();
     }
     QWidget::mouseReleaseEvent(event);
     repaint();
-    m_cascade.closeAfterChoice();
+    cascade().closeAfterChoice();
 }
 
 } // namespace vel

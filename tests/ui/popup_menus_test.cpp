@@ -220,10 +220,11 @@ void PopupMenusTest::directRowsAssignAndClose() {
     start();
     CMenuDlg* menu = openMenu(2);
     QVERIFY(menu != nullptr);
+    // Taken before the click: the events the click's helpers process may delete the menu.
+    QPointer<CMenuDlg> gone(menu);
     click(menu, rowCentre(*menu, row));
     QCOMPARE(code(2), row);
     QVERIFY(m_dlg->popups().functionMenu() == nullptr);
-    QPointer<CMenuDlg> gone(menu);
     QTRY_VERIFY(gone.isNull());
     // Nothing is sent or saved until apply or save.
     QCOMPARE(m_applies, 1);

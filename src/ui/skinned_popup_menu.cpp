@@ -1,0 +1,104 @@
+#include "ui/skinned_popup_menu.h"
+
+#include "core/skin/popup_menu_rules.h"
+#include "core/skin/skin_rect.h"
+#include "ui/popup_cascade.h"
+#include "ui/skin_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vel {
+
+SkinnedPopupMenu::SkinnedPopupMenu(PopupCascade& cascade, QWidget* parent, const Look& look,
+                                   std::int32_t rows, std::int32_t hitRows)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_cascade(cascade),
+      m_picturePrefix(look.picturePrefix), m_rows(rows), m_hitRows(hitRows), m_hovered(kNoHit),
+      m_painted(kNoHit) {
+    setObjectName(look.objectName);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    const QImage mask = m_cascade.picture(m_picturePrefix + QStringLiteral("mask.jpg"));
+    m_width = mask.width();
+    m_rowHeight = popupRowHeight(mask.height(), look.bands);
+    resize(look.windowSize);
+    if (areaHeight() > 0) {
+        setMask(QRegion(0, 0, m_width, areaHeight()));
+    }
+}
+
+int SkinnedPopupMenu::areaHeight() const noexcept {
+    return popupAreaHeight(m_rows, m_rowHeight);
+}
+
+void SkinnedPopupMenu::showIfItHasRows() {
+    if (areaHeight() > 0 && m_width > 0) {
+        show();
+    }
+}
+
+QImage SkinnedPopupMenu::render() const {
+    QImage image(std::max(m_width, 1), std::max(areaHeight(), 1), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.drawImage(0, 0, m_cascade.picture(m_picturePrefix + QStringLiteral("normal.jpg")));
+    if (m_hovered != kNoHit) {
+        const QImage band =
+            m_cascade.picture(m_picturePrefix + (m_pressed ? QStringLiteral("down.jpg")
+                                                           : QStringLiteral("over.jpg")));
+        copyControlRect(p, band, SkinRect{0, (m_hovered - 1) * m_rowHeight, m_width, m_rowHeight});
+    }
+    drawRowTexts(p);
+    return image;
+}
+
+void SkinnedPopupMenu::drawRowTexts(QPainter& painter) const {
+    for (std::int32_t row = 1; row <= m_rows; ++row) {
+        drawCentredText(painter, SkinRect{0, (row - 1) * m_rowHeight, m_width, m_rowHeight},
+                        rowText(row), Qt::white, m_cascade.languageFont());
+    }
+}
+
+QString SkinnedPopupMenu::rowText(std::int32_t) const {
+    return {};
+}
+
+void SkinnedPopupMenu::openChildPopup(SkinnedPopupMenu* child, QPoint screenTopLeft) {
+    destroyChildPopup();
+    m_child = child;
+    child->move(screenTopLeft);
+    child->showIfItHasRows();
+}
+
+void SkinnedPopupMenu::destroyChildPopup() {
+    if (m_child) {
+        m_child->hide();
+        m_child->deleteLater();
+        m_child.clear();
+    }
+}
+
+void SkinnedPopupMenu::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, render());
+}
+
+void SkinnedPopupMenu::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    m_hovered = hitTestRows(pos.x(), pos.y(), m_width, m_rowHeight, m_hitRows);
+    if (m_hovered != m_painted) {
+        m_painted = m_hovered;
+        repaint();
+        hoveredRowChanged();
+    }
+}
+
+void SkinnedPopupMenu::hideEvent(QHideEvent* event) {
+    destroyChildPopup();
+    QWidget::hideEvent(event);
+}
+
+} // namespace vel
