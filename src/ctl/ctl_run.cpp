@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vel {
 
@@ -232,15 +233,12 @@ bool ownsEngine(CtlContext& context, const platform::EngineSessionLock& lock) {
     return true;
 }
 
-} // namespace
-
-int runRun(CtlContext& context) {
-    if (!context.args.empty()) {
-        std::fprintf(context.err, "vel-tamsel-ctl: run takes no arguments\n");
-        return kExitUsage;
-    }
+// The engine taken for holder, a session started on it that the termination signals stop,
+// then body(session, stop token) gives the status; without the engine or a start, their status.
+template <typename Body>
+int withEngineSession(CtlContext& context, platform::EngineHolder holder, Body&& body) {
     const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
-                                                 platform::EngineHolder::Service);
+                                                 holder);
     if (!ownsEngine(context, engineLock)) {
         return kExitFailure;
     }
@@ -250,9 +248,22 @@ int runRun(CtlContext& context) {
     if (const int status = session.begin(); status != kExitOk) {
         return status;
     }
-    session.watchDevice(stop.get_token());
-    session.exitSequence();
-    return kExitOk;
+    return std::forward<Body>(body)(session, stop.get_token());
+}
+
+} // namespace
+
+int runRun(CtlContext& context) {
+    if (!context.args.empty()) {
+        std::fprintf(context.err, "vel-tamsel-ctl: run takes no arguments\n");
+        return kExitUsage;
+    }
+    return withEngineSession(context, platform::EngineHolder::Service,
+                             [](EngineSession& session, std::stop_token stop) {
+                                 session.watchDevice(stop);
+                                 session.exitSequence();
+                                 return kExitOk;
+                             });
 }
 
 int runPress(CtlContext& context) {
@@ -303,33 +314,23 @@ int runPress(CtlContext& context) {
     if (!button) {
         return usage("press needs a device button number");
     }
-    const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
-                                                 platform::EngineHolder::Press);
-    if (!ownsEngine(context, engineLock)) {
-        return kExitFailure;
-    }
-
-    std::stop_source stop;
-    SignalWatcher signals(stop);
-    EngineSession session(context, stop);
-    if (const int status = session.begin(); status != kExitOk) {
-        return status;
-    }
-    SimulatedMouse& mouse = *session.simulatedMouse();
-    const auto served = session.engine().servedPresses();
-    const auto deviceButton = static_cast<std::uint8_t>(*button);
-    mouse.press(deviceButton);
-    {
-        std::mutex mutex;
-        std::condition_variable_any woken;
-        std::unique_lock lock(mutex);
-        woken.wait_for(lock, stop.get_token(), std::chrono::milliseconds(holdMs),
-                       [] { return false; });
-    }
-    mouse.release(deviceButton);
-    session.engine().waitUntilServed(served, stop.get_token());
-    session.exitSequence();
-    return kExitOk;
+    return withEngineSession(
+        context, platform::EngineHolder::Press, [&](EngineSession& session, std::stop_token stop) {
+            SimulatedMouse& mouse = *session.simulatedMouse();
+            const auto served = session.engine().servedPresses();
+            const auto deviceButton = static_cast<std::uint8_t>(*button);
+            mouse.press(deviceButton);
+            {
+                std::mutex mutex;
+                std::condition_variable_any woken;
+                std::unique_lock lock(mutex);
+                woken.wait_for(lock, stop, std::chrono::milliseconds(holdMs), [] { return false; });
+            }
+            mouse.release(deviceButton);
+            session.engine().waitUntilServed(served, stop);
+            session.exitSequence();
+            return kExitOk;
+        });
 }
 
 } // namespace vel
