@@ -30,6 +30,12 @@ bool CVelMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVelMenu::convert(const std::vector<MenuTemplateItem>& items) {
+    // clear() drops the sub-menus' actions but leaves the sub-menus themselves as children, so
+    // every language switch would keep the last set alive.
+    for (QMenu* sub : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        sub->setParent(nullptr);
+        sub->deleteLater();
+    }
     clear();
     m_itemCount = 0;
     m_commandCount = 0;

@@ -226,6 +226,13 @@ void SkinDrawingTest::menuConversionRecords() {
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).toInt(), 32800);
 
+    // Converting again (a language switch) replaces the sub-menu rather than adding one.
+    const std::vector<MenuTemplateItem> withSubMenu{
+        {QStringLiteral("More"), 0, {{QStringLiteral("Inner"), 32900, {}}}}};
+    menu.convert(withSubMenu);
+    menu.convert(withSubMenu);
+    QCOMPARE(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
+
     std::vector<MenuTemplateItem> many(40, MenuTemplateItem{QStringLiteral("x"), 1, {}});
     menu.convert(many);
     QCOMPARE(menu.itemCount(), CVelMenu::kMaxItems);
