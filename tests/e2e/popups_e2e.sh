@@ -10,6 +10,8 @@ data_build="$2"
 . "$(dirname "$0")/lib/xvfb_session.sh"
 
 e2e_prepare
+e2e_screen_dir="$work/screen"
+mkdir "$e2e_screen_dir"
 e2e_start_x 1600x1000
 
 geometry_of() { # window -> "x y w h"
@@ -38,10 +40,19 @@ open_menu() { # button
   wait_for '[ -n "$(visible_named MainMenuDlg)" ]' "no function menu for button $1"
   menu=$(visible_named MainMenuDlg)
 }
+pick_menu_row() { # row
+  xdotool mousemove --window "$menu" 100 "$(menu_row_y "$1")" click 1
+  wait_for '[ -z "$(visible_named MainMenuDlg)" ]' "the function menu stayed after row $1"
+}
 choose_direct() { # button row
   open_menu "$1"
-  xdotool mousemove --window "$menu" 100 "$(menu_row_y "$2")" click 1
-  wait_for '[ -z "$(visible_named MainMenuDlg)" ]' "the function menu stayed after row $2"
+  pick_menu_row "$2"
+}
+# Under a tenth of the popup's rows black on the screen (its pictures have no black areas).
+drawn_on_screen() { # window width height
+  local x y
+  read -r x y _ _ < <(geometry_of "$1")
+  [ "$(e2e_screen_black_permille "$x" "$y" "$2" "$3" 5)" -lt 100 ]
 }
 choose_sub() { # button group row
   open_menu "$1"
@@ -81,8 +92,14 @@ run_language() { # language VER_SEL title-key
   xdotool windowmove --sync "$win" 0 0
   sleep 0.3
 
-  step "$1: a function row"
-  choose_direct 1 3
+  step "$1: a function row; the menu and a sub-menu drawn on the screen"
+  open_menu 1
+  wait_for 'drawn_on_screen "$menu" 200 290' "the function menu is black on the screen"
+  xdotool mousemove --window "$menu" 100 "$(menu_row_y 7)"
+  wait_for '[ -n "$(visible_named SubMenuDlg)" ]' "no sub-menu for mouse functions"
+  wait_for 'drawn_on_screen "$(visible_named SubMenuDlg)" 220 96' "the sub-menu is black on the screen"
+  wait_for 'drawn_on_screen "$menu" 200 290' "the function menu is black beside its sub-menu"
+  pick_menu_row 3
   step "$1: mouse functions, multimedia, built-in macros"
   choose_sub 2 7 4
   choose_sub 3 8 1

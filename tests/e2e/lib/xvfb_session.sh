@@ -51,7 +51,8 @@ e2e_try_x() { # screen-size
   local n=$((200 + RANDOM % 700))
   [ -e "/tmp/.X$n-lock" ] && return 1
   # -noreset: the first client's leaving would otherwise reset the server.
-  Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -noreset ${e2e_screen_dir:+-fbdir "$e2e_screen_dir"} \
+    >/dev/null 2>&1 &
   local xvfb=$!
   for _ in $(seq 1 50); do
     kill -0 "$xvfb" 2>/dev/null || return 1
@@ -67,7 +68,8 @@ e2e_try_x() { # screen-size
   return 1
 }
 
-# Starts Xvfb on a free display and makes it the one the programs use.
+# Starts Xvfb on a free display and makes it the one the programs use. With e2e_screen_dir set
+# (an existing folder), the server keeps its screen memory there as an XWD file, Xvfb_screen0.
 e2e_start_x() { # screen-size, e.g. 1400x900
   step "X server"
   display=""
@@ -77,4 +79,30 @@ e2e_start_x() { # screen-size, e.g. 1400x900
   [ -n "$display" ] || fail "Xvfb did not start"
   export DISPLAY="$display"
   unset WAYLAND_DISPLAY
+}
+
+# How many pixels, in thousandths, of the rectangle's lines y, y+step, ... are black in the
+# screen memory itself. A GetImage of the root window is no substitute: Xvfb blacks out in it
+# whatever the root's own visible region lacks, and that can cover a top-level window that is
+# drawn correctly (the function menu above the main window was one such case).
+e2e_screen_black_permille() { # x y w h step
+  local file="$e2e_screen_dir/Xvfb_screen0"
+  local -a head
+  head=($(od -An -v -tu4 --endian=big -N 100 "$file"))
+  local header=${head[0]} bpp=${head[11]} line=${head[12]} ncolours=${head[19]}
+  local endian=little
+  [ "${head[7]}" = 1 ] && endian=big
+  [ "$bpp" = 32 ] || fail "the screen memory has $bpp bits a pixel, not 32"
+  # Red, green and blue in the low 24 bits (awk has no bit operations to apply other masks).
+  [ $((head[14] | head[15] | head[16])) = 16777215 ] || fail "the screen memory has other colour masks"
+  local y black=0 total=0 counts
+  for ((y = $2; y < $2 + $4; y += $5)); do
+    counts=$(od -An -v -tu4 --endian=$endian -j $((header + 12 * ncolours + y * line + 4 * $1)) \
+      -N $((4 * $3)) "$file" | awk '
+        { for (i = 1; i <= NF; i++) { n++; if ($i % 16777216 == 0) b++ } } END { print b + 0, n + 0 }')
+    black=$((black + ${counts% *}))
+    total=$((total + ${counts#* }))
+  done
+  [ "$total" -gt 0 ] || fail "no pixels read from the screen memory"
+  echo $((1000 * black / total))
 }
