@@ -125,6 +125,20 @@ protected:
 
     std::filesystem::path tracePath() const { return m_folder.path() / "trace.txt"; }
 
+    // Up to ten seconds for the start-up apply to reach the trace; it ends with the
+    // fire-interval report.
+    bool waitForTheApply() const {
+        for (int i = 0; i < 1000; ++i) {
+            for (const auto& e : readTrace(tracePath())) {
+                if (e.text.rfind("> 07 12", 0) == 0) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     TempFolder m_folder;
 };
 
@@ -196,15 +210,7 @@ TEST_F(CtlRunTest, RunServesUntilATerminationSignalThenRunsTheExitSequence) {
         std::filesystem::remove(tracePath());
         const pid_t child = start({"--trace", tracePath().string(), "run"});
         ASSERT_NE(child, 0);
-        // The apply ends with the fire-interval report.
-        bool applied = false;
-        for (int i = 0; i < 1000 && !applied; ++i) {
-            for (const auto& e : readTrace(tracePath())) {
-                applied = applied || e.text.rfind("> 07 12", 0) == 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(applied);
+        ASSERT_TRUE(waitForTheApply());
         ::kill(child, signal);
         EXPECT_EQ(finish(child), kExitOk);
         const auto events = readTrace(tracePath());
@@ -217,14 +223,7 @@ TEST_F(CtlRunTest, RunServesUntilATerminationSignalThenRunsTheExitSequence) {
 TEST_F(CtlRunTest, ASecondEngineOfTheSessionIsRefusedAndNamesTheFirst) {
     const pid_t first = start({"--trace", tracePath().string(), "run"});
     ASSERT_NE(first, 0);
-    bool applied = false;
-    for (int i = 0; i < 1000 && !applied; ++i) {
-        for (const auto& e : readTrace(tracePath())) {
-            applied = applied || e.text.rfind("> 07 12", 0) == 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(applied);
+    ASSERT_TRUE(waitForTheApply());
     const auto errors = m_folder.path() / "errors.txt";
     for (const std::vector<std::string>& second :
          {std::vector<std::string>{"run"}, std::vector<std::string>{"press", "2"}}) {

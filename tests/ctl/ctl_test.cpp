@@ -79,24 +79,29 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // What `show` prints for driver's data folder.
+    static void printShow(Driver& driver, std::string& printed) {
+        const CtlOptions options;
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        CtlContext context{driver, options, {}, out, stderr};
+        EXPECT_EQ(runShow(context), kExitOk);
+        std::rewind(out);
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+            printed += buffer;
+        }
+        std::fclose(out);
+    }
+
     TempFolder m_folder;
 };
 
 TEST_F(CtlTest, ShowPrintsTheCraftedFilesInOrder) {
     Driver driver(m_folder.path());
     driver.loadStartupState();
-    const CtlOptions options;
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    CtlContext context{driver, options, {}, out, stderr};
-    EXPECT_EQ(runShow(context), kExitOk);
-    std::rewind(out);
     std::string printed;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
-        printed += buffer;
-    }
-    std::fclose(out);
+    ASSERT_NO_FATAL_FAILURE(printShow(driver, printed));
     EXPECT_EQ(printed, kExpectedShow);
 }
 
@@ -120,18 +125,8 @@ TEST_F(CtlTest, ShowNamesTheMacroOfAMacroCode) {
     ASSERT_TRUE(writeMacroFile(folder / "Bir.dat", {&first, 1}, 0));
     ASSERT_TRUE(writeMacroFile(folder / "İki.dat", macros, 0));
 
-    const CtlOptions options;
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    CtlContext context{driver, options, {}, out, stderr};
-    EXPECT_EQ(runShow(context), kExitOk);
-    std::rewind(out);
     std::string printed;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
-        printed += buffer;
-    }
-    std::fclose(out);
+    ASSERT_NO_FATAL_FAILURE(printShow(driver, printed));
     EXPECT_NE(printed.find("button.0.code=513\nbutton.0.name=\xC5\x9E"
                            "ark\xC4\xB1\n"),
               std::string::npos)

@@ -1,5 +1,6 @@
 // vel-tamsel-ctl show --json read back by a JSON parser: the same data as the key=value lines.
 #include "core/settings/ini_file.h"
+#include "support/shipped_data.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,9 +38,7 @@ void CtlJsonTest::jsonHoldsWhatTheLinesHold() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::filesystem::path data = dir.path().toStdString();
-    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
-    std::filesystem::copy_file(from / "config.ini", data / "config.ini");
-    std::filesystem::copy(from / "skins", data / "skins", std::filesystem::copy_options::recursive);
+    vel::copyShippedData(data);
     // A title with characters JSON must escape, and a macro on a button.
     QVERIFY(vel::IniFile(data / "config.ini")
                 .writeString(u"PRODUCTNAME", u"PRODUCTNAME_EN", u"Say \"hi\" \\ now\t\u00e7"));

@@ -7,6 +7,8 @@
 #include "core/settings/key_names.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
+#include "support/recording_presenter.h"
+#include "support/shipped_data.h"
 #include "ui/c_dialog_get_key.h"
 #include "ui/c_edit_helper.h"
 #include "ui/c_list_box_xi.h"
@@ -31,16 +33,6 @@
 using namespace vel;
 
 namespace {
-
-class RecordingPresenter final : public MessagePresenter {
-public:
-    void showMessage(QWidget*, const QString& text) override { texts << text; }
-    QStringList texts;
-};
-
-QPoint centre(const SkinRect& r) {
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
 
 QString qs(const std::u16string& s) {
     return QString::fromStdU16String(s);
@@ -169,12 +161,7 @@ private:
 void MacroPageTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
-    std::filesystem::copy_file(from / "config.ini", dataDir() / "config.ini");
-    for (const char* folder : {"skins", "icons"}) {
-        std::filesystem::copy(from / folder, dataDir() / folder,
-                              std::filesystem::copy_options::recursive);
-    }
+    copyShippedData(dataDir(), true);
     // One group of four macros: A pressed then released, one step, one move, no steps.
     const MacroStep ab[] = {{4, StepAction::Press, 120}, {4, StepAction::Release, 30}};
     const MacroStep one[] = {{5, StepAction::Press, 30}};

@@ -6,6 +6,8 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
 #include "core/skin/skin_loader.h"
+#include "support/recording_presenter.h"
+#include "support/shipped_data.h"
 #include "ui/c_about_dlg.h"
 #include "ui/c_vel_menu.h"
 #include "ui/c_vel_tamsel_dlg.h"
@@ -30,16 +32,6 @@
 using namespace vel;
 
 namespace {
-
-class RecordingPresenter final : public MessagePresenter {
-public:
-    void showMessage(QWidget*, const QString& text) override { texts << text; }
-    QStringList texts;
-};
-
-QPoint centre(const SkinRect& r) {
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
 
 // The areas the window was asked to paint.
 class PaintAreas final : public QObject {
@@ -120,10 +112,7 @@ private:
 void MainWindowTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
-    std::filesystem::copy_file(from / "config.ini", dataDir() / "config.ini");
-    std::filesystem::copy(from / "skins", dataDir() / "skins",
-                          std::filesystem::copy_options::recursive);
+    copyShippedData(dataDir());
     m_messages.texts.clear();
     m_connected = true;
     m_recording = false;
@@ -303,11 +292,8 @@ void MainWindowTest::startupApplyMatchesTheCommandLineApply() {
     QVERIFY(m_messages.texts.isEmpty());
 
     QTemporaryDir ctlDir;
-    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
     const std::filesystem::path ctlData(ctlDir.path().toStdString());
-    std::filesystem::copy_file(from / "config.ini", ctlData / "config.ini");
-    std::filesystem::copy(from / "skins", ctlData / "skins",
-                          std::filesystem::copy_options::recursive);
+    copyShippedData(ctlData);
     const QString ctlTrace = ctlDir.filePath(QStringLiteral("ctl.txt"));
     QProcess ctl;
     ctl.start(QStringLiteral(VEL_CTL_BIN),

@@ -5,6 +5,8 @@
 #include "core/macros/macro_groups.h"
 #include "core/settings/ini_file.h"
 #include "core/skin/skin_loader.h"
+#include "support/recording_presenter.h"
+#include "support/shipped_data.h"
 #include "ui/c_mac_sel_menu_dlg.h"
 #include "ui/c_menu_dlg.h"
 #include "ui/c_sub_menu_dlg.h"
@@ -23,16 +25,6 @@
 using namespace vel;
 
 namespace {
-
-class RecordingPresenter final : public MessagePresenter {
-public:
-    void showMessage(QWidget*, const QString& text) override { texts << text; }
-    QStringList texts;
-};
-
-QPoint centre(const SkinRect& r) {
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
 
 template <typename Popup> QPoint rowCentre(const Popup& popup, int row) {
     return {popup.rowWidth() / 2, (row - 1) * popup.rowHeight() + popup.rowHeight() / 2};
@@ -105,10 +97,7 @@ private:
 void PopupMenusTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
-    std::filesystem::copy_file(from / "config.ini", dataDir() / "config.ini");
-    std::filesystem::copy(from / "skins", dataDir() / "skins",
-                          std::filesystem::copy_options::recursive);
+    copyShippedData(dataDir());
     m_applies = 0;
     m_warnings = 0;
 }

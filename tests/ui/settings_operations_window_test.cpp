@@ -8,6 +8,8 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
 #include "core/skin/skin_entry.h"
+#include "support/recording_presenter.h"
+#include "support/shipped_data.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/file_dialog_presenter.h"
 #include "ui/message_presenter.h"
@@ -34,12 +36,6 @@ constexpr int kTurkish = 18;
 constexpr int kEnglish = 19;
 constexpr int kLogo = 20;
 
-class RecordingPresenter final : public MessagePresenter {
-public:
-    void showMessage(QWidget*, const QString& text) override { texts << text; }
-    QStringList texts;
-};
-
 class ScriptedFileDialogs final : public FileDialogPresenter {
 public:
     QString openFileName(QWidget*, const QString& folder, const QString& filter) override {
@@ -60,10 +56,6 @@ public:
     void openUrl(const QUrl& url) override { opened << url.toString(); }
     QStringList opened;
 };
-
-QPoint centre(const SkinRect& r) {
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
 
 std::string textOf(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,8 @@
 // language in force, saying what choosing it does, and it changes the autostart entry.
 #include "core/driver/driver.h"
 #include "core/settings/ini_file.h"
+#include "support/recording_presenter.h"
+#include "support/shipped_data.h"
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/message_presenter.h"
 
@@ -15,15 +17,7 @@
 
 using namespace vel;
 
-namespace {
-
-class RecordingPresenter final : public MessagePresenter {
-public:
-    void showMessage(QWidget*, const QString& text) override { texts << text; }
-    QStringList texts;
-};
-
-} // namespace
+namespace {} // namespace
 
 class StartAtLoginTest : public QObject {
     Q_OBJECT
@@ -50,9 +44,7 @@ void StartAtLoginTest::start(int language) {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     const std::filesystem::path data = m_dir->path().toStdString();
-    const std::filesystem::path from(VEL_DATA_BUILD_DIR);
-    std::filesystem::copy_file(from / "config.ini", data / "config.ini");
-    std::filesystem::copy(from / "skins", data / "skins", std::filesystem::copy_options::recursive);
+    copyShippedData(data);
     IniFile(data / "config.ini").writeInt(u"Init", u"VER_SEL", language);
     m_driver = std::make_unique<Driver>(data);
     DeviceHooks hooks;
