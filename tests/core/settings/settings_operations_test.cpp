@@ -265,7 +265,7 @@ TEST_F(SettingsOperationsTest, AKillDuringImportsLeavesWholeFiles) {
     writeText(configPath(), versionA);
     writeText(backupPath(), versionB);
 
-    // Kill points spread over the child's first import, however fast the disk is.
+    // Kill points spread over the child's first imports, however fast the disk is.
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_operations.importFrom(fileB).ok());
     ASSERT_TRUE(m_operations.importFrom(fileA).ok());
@@ -273,18 +273,33 @@ TEST_F(SettingsOperationsTest, AKillDuringImportsLeavesWholeFiles) {
                                std::chrono::steady_clock::now() - begin) /
                            2;
     std::mt19937 random(2024);
-    std::uniform_int_distribution<std::int64_t> killAfter(0, oneImport.count());
+    // Over several imports: a forked child's first writes are slower than the parent's (its
+    // pages are copied as it touches them), so a window of one import may end before the
+    // child's first backup.
+    std::uniform_int_distribution<std::int64_t> killAfter(0, 8 * oneImport.count());
     int killedBetweenBackupAndCopy = 0;
 
     constexpr int kKills = 300;
     for (int round = 0; round < kKills; ++round) {
+        // The kill is timed from the child's first import, not from the fork: a fork can take
+        // longer than an import (under a sanitizer it does), and the kill would then always
+        // come before any write.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
+            const char ready = 1;
+            (void)!write(started[1], &ready, 1);
             for (int i = 0;; ++i) {
                 (void)m_operations.importFrom(i % 2 == 0 ? fileB : fileA);
             }
         }
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1);
+        close(started[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
