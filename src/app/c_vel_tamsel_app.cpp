@@ -6,6 +6,7 @@
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "core/skin/popup_menu_rules.h"
+#include "help/program_help.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
@@ -187,32 +188,30 @@ CVEL_TamselApp::CVEL_TamselApp(int& argc, char** argv) : QApplication(argc, argv
 
 int CVEL_TamselApp::run() {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Configuration and macro driver for the gaming mouse, in the tray."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Run against the simulated mouse."));
-    const QCommandLineOption trace(
-        QStringLiteral("trace"),
-        QStringLiteral("Write every report and system change to FILE (- for standard output)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption dataDir(
-        QStringLiteral("data-dir"),
-        QStringLiteral("Keep config.ini, the skins and the macros in DIR."), QStringLiteral("DIR"));
-    const QCommandLineOption screenshots(
-        QStringLiteral("screenshots"),
-        QStringLiteral("Save the four pages as PNG pictures in DIR, then end."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption hidden(
-        QStringLiteral("hidden"),
-        QStringLiteral("Start in the tray without showing the window (as at login)."));
-    parser.addOption(simulate);
-    parser.addOption(hidden);
-    parser.addOption(screenshots);
-    parser.addOption(trace);
-    parser.addOption(dataDir);
+    parser.setApplicationDescription(QString::fromUtf8(help::kWindowDescription));
+    std::vector<QCommandLineOption> parserOptions;
+    parserOptions.reserve(help::kWindowOptions.size());
+    for (const auto& option : help::kWindowOptions) {
+        QStringList names{QString::fromUtf8(option.name)};
+        if (*option.shortName != '\0') {
+            names.prepend(QString::fromUtf8(option.shortName));
+        }
+        parserOptions.emplace_back(names, QString::fromUtf8(option.summary),
+                                   QString::fromUtf8(option.value));
+        parser.addOption(parserOptions.back());
+    }
     parser.process(*this);
+    if (parser.isSet(QStringLiteral("help"))) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parser.showVersion();
+    }
+    const QString simulate = QStringLiteral("simulate");
+    const QString hidden = QStringLiteral("hidden");
+    const QString screenshots = QStringLiteral("screenshots");
+    const QString trace = QStringLiteral("trace");
+    const QString dataDir = QStringLiteral("data-dir");
 
     SingleInstance instance;
     if (instance.askRunningInstanceToShow()) {
@@ -239,7 +238,8 @@ int CVEL_TamselApp::run() {
     inputs.executableFolder = toPath(applicationDirPath());
     inputs.xdgDataHome = envPath("XDG_DATA_HOME");
     inputs.home = envPath("HOME");
-    inputs.factoryFolder = std::filesystem::path(VEL_FACTORY_DATA_DIR);
+    inputs.factoryFolder = installedFactoryFolder(inputs.executableFolder,
+                                                  VEL_FACTORY_DATA_FROM_BIN, VEL_FACTORY_DATA_DIR);
     const DataFolder folder = resolveDataFolder(inputs);
     if (!folder.error.empty()) {
         std::fprintf(stderr, "vel-tamsel: %s\n", folder.error.c_str());

@@ -3,6 +3,7 @@
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "ctl/ctl_command.h"
+#include "help/program_help.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,21 +18,49 @@ namespace {
 
 using vel::CtlOptions;
 
+// Writes text from column indent on, broken at blanks before column width; the first line
+// continues what the caller printed up to column indent.
+void printWrapped(std::FILE* out, std::size_t indent, std::string_view text,
+                  std::size_t width = 79) {
+    std::size_t column = indent;
+    bool lineStart = true;
+    while (!text.empty()) {
+        const auto blank = text.find(' ');
+        const auto word = text.substr(0, blank);
+        if (!lineStart && column + 1 + word.size() > width) {
+            std::fprintf(out, "\n%*s", static_cast<int>(indent), "");
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            std::fputc(' ', out);
+            ++column;
+        }
+        std::fwrite(word.data(), 1, word.size(), out);
+        column += word.size();
+        lineStart = false;
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    }
+    std::fputc('\n', out);
+}
+
 void printHelp(std::FILE* out) {
-    std::fputs("usage: vel-tamsel-ctl [OPTIONS] COMMAND [ARGS]\n"
-               "\n"
-               "Options:\n"
-               "  --data-dir DIR   use DIR as the data folder (config.ini, skins, macros);\n"
-               "                   default: the program's folder when config.ini lies there,\n"
-               "                   else $XDG_DATA_HOME/vel-tamsel (~/.local/share/vel-tamsel),\n"
-               "                   filled from the installed factory data on first use\n"
-               "  --simulate       use the simulated mouse instead of a real one\n"
-               "  --trace FILE|-   write one line per report and host action to FILE or stdout\n"
-               "  --help           show this help\n"
-               "  --version        show the version\n"
-               "\n"
-               "Commands:\n",
-               out);
+    std::fprintf(out, "usage: vel-tamsel-ctl %s\n\nOptions:\n", vel::help::kCtlSynopsis);
+    for (const auto& option : vel::help::kCtlOptions) {
+        std::string left = "--";
+        left += option.name;
+        if (*option.value != '\0') {
+            left += ' ';
+            left += option.value;
+        }
+        if (*option.shortName != '\0') {
+            left += ", -";
+            left += option.shortName;
+        }
+        std::fprintf(out, "  %-16s ", left.c_str());
+        printWrapped(out, 19, option.summary);
+    }
+    std::fputs("\nCommands:\n", out);
     for (const auto& command : vel::ctlCommands()) {
         std::string left = command.name;
         if (*command.usage != '\0') {
@@ -40,15 +69,15 @@ void printHelp(std::FILE* out) {
         }
         std::fprintf(out, "  %-16s %s\n", left.c_str(), command.summary);
     }
-    std::fputs("\n"
-               "show prints one key=value line each, in this order: profile, language, title,\n"
-               "buttons, then per button i (from 0) button.i.map, button.i.code, button.i.name,\n"
-               "then dpi.level, per DPI level j (0-3) dpi.j.step, dpi.j.dpi, dpi.j.enabled,\n"
-               "then lighting, pointer_speed, wheel_speed, fire_time, report_rate,\n"
-               "wheel_status, macro_stop_mode.\n"
-               "\n"
-               "Exit status: 0 success, 1 failure, 2 no mouse found, 64 usage error.\n",
-               out);
+    std::fputc('\n', out);
+    printWrapped(out, 0, vel::help::kCtlShowKeys);
+    std::string status = "Exit status:";
+    for (const auto& exit : vel::help::kCtlExitCodes) {
+        status += (&exit == vel::help::kCtlExitCodes.data() ? " " : ", ") +
+                  std::to_string(exit.code) + ' ' + exit.meaning;
+    }
+    std::fputc('\n', out);
+    printWrapped(out, 0, status + '.');
 }
 
 // Takes a global option at args[i] (advancing i past its value); false when args[i] is no
@@ -180,7 +209,8 @@ int main(int argc, char** argv) {
     inputs.executableFolder = executableFolder(argc > 0 ? argv[0] : nullptr);
     inputs.xdgDataHome = environmentPath("XDG_DATA_HOME");
     inputs.home = environmentPath("HOME");
-    inputs.factoryFolder = VEL_FACTORY_DATA_DIR;
+    inputs.factoryFolder = vel::installedFactoryFolder(
+        inputs.executableFolder, VEL_FACTORY_DATA_FROM_BIN, VEL_FACTORY_DATA_DIR);
     const auto dataFolder = vel::resolveDataFolder(inputs);
     if (!dataFolder.error.empty()) {
         std::fprintf(stderr, "vel-tamsel-ctl: %s\n", dataFolder.error.c_str());

@@ -2,7 +2,9 @@
 # Installs the build into a temporary prefix and checks that everything lands under it: both
 # programs, the factory data as the build lays it out, the udev rule, the user unit, and the
 # desktop's files: the launcher entry and the autostart entry (checked by desktop-file-validate),
-# the AppStream description (appstreamcli validate), the theme icons and the bash completion.
+# the AppStream description (appstreamcli validate), the theme icons, the bash completion and the
+# manual pages; and that the programs find the factory data under the prefix they are installed
+# under.
 set -euo pipefail
 
 build="$1"
@@ -35,8 +37,17 @@ extra=$(cd "$work/prefix" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' '
 [ "$extra" = "./bin ./lib ./share " ] || fail "unexpected top-level folders: $extra"
 "$work/prefix/bin/vel-tamsel-ctl" --data-dir "$factory" show | grep -q '^profile=' ||
   fail "the installed vel-tamsel-ctl cannot read the factory data"
+# Installed under another prefix than the configured one, the programs fill the per-user folder
+# from the factory data of the prefix they are installed under.
+XDG_DATA_HOME="$work/xdg" "$work/prefix/bin/vel-tamsel-ctl" show | grep -q '^profile=' ||
+  fail "the installed vel-tamsel-ctl finds no factory data under its prefix"
+cmp "$work/xdg/vel-tamsel/config.ini" "$factory/config.ini" ||
+  fail "the per-user folder is not a copy of the installed factory data"
 
 share="$work/prefix/share"
+for page in vel-tamsel vel-tamsel-ctl; do
+  [ -f "$share/man/man1/$page.1" ] || fail "no manual page $page(1)"
+done
 desktop-file-validate "$share/applications/vel-tamsel.desktop" ||
   fail "the launcher entry does not validate"
 appstreamcli validate --no-net "$share/metainfo/example.vel_tamsel.VelTamsel.metainfo.xml" ||

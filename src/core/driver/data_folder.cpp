@@ -121,6 +121,15 @@ DataFolder resolveIn(const DataFolderInputs& inputs) {
 
 } // namespace
 
+std::filesystem::path installedFactoryFolder(const std::filesystem::path& executableFolder,
+                                             const std::filesystem::path& fromBin,
+                                             const std::filesystem::path& configured) {
+    if (executableFolder.empty() || !executableFolder.is_absolute() || fromBin.empty()) {
+        return configured;
+    }
+    return (executableFolder / fromBin).lexically_normal();
+}
+
 DataFolder resolveDataFolder(const DataFolderInputs& inputs) {
     auto result = resolveIn(inputs);
     if (result.error.empty()) {

@@ -30,4 +30,13 @@ struct DataFolder {
 // file or is over the size limit.
 DataFolder resolveDataFolder(const DataFolderInputs& inputs);
 
+// The factory data of an installed program: fromBin (the data folder as the configured prefix
+// lays it out, seen from its bin folder, e.g. ../share/vel-tamsel) taken from the folder the
+// program runs from. So a tree installed under another prefix than the configured one (a
+// package's /usr, `cmake --install --prefix DIR`) finds its own data. configured (the absolute
+// folder of the configured prefix) when the program's folder is unknown.
+std::filesystem::path installedFactoryFolder(const std::filesystem::path& executableFolder,
+                                             const std::filesystem::path& fromBin,
+                                             const std::filesystem::path& configured);
+
 } // namespace vel

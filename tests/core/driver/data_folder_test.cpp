@@ -135,5 +135,30 @@ TEST_F(DataFolderTest, RelativeXdgIsIgnoredAndMissingFactoryIsReported) {
     EXPECT_FALSE(resolveDataFolder(m_inputs).error.empty());
 }
 
+// The installed programs find the factory data of the prefix they were installed under, which
+// need not be the one the build was configured with.
+TEST(InstalledFactoryFolderTest, FollowsTheProgramsFolder) {
+    const std::filesystem::path configured = "/usr/local/share/vel-tamsel";
+    struct Case {
+        const char* label;
+        std::filesystem::path executableFolder;
+        std::filesystem::path fromBin;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"package", "/usr/bin", "../share/vel-tamsel", "/usr/share/vel-tamsel"},
+        {"staged prefix", "/tmp/stage/usr/bin", "../share/vel-tamsel",
+         "/tmp/stage/usr/share/vel-tamsel"},
+        {"trailing slash", "/opt/vt/bin/", "../share/vel-tamsel", "/opt/vt/share/vel-tamsel"},
+        {"unknown program folder", "", "../share/vel-tamsel", configured},
+        {"relative program folder", "bin", "../share/vel-tamsel", configured},
+        {"no relative path", "/usr/bin", "", configured},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(installedFactoryFolder(c.executableFolder, c.fromBin, configured), c.expected)
+            << c.label;
+    }
+}
+
 } // namespace
 } // namespace vel
