@@ -52,8 +52,8 @@ inline constexpr const char* kWindowManDescription =
 
 inline constexpr std::array kWindowOptions{
     Option{"simulate", "", "", "Run against the simulated mouse.",
-           "A panel beside the window shows the decoded device state and presses the simulated "
-           "buttons."},
+           "A panel beside the window shows the decoded device state, with a press button for "
+           "each of the mouse's buttons and an Unplug button."},
     Option{"hidden", "", "", "Start in the tray without showing the window (as at login).", ""},
     Option{"screenshots", "", "DIR", "Save the four pages as PNG pictures in DIR, then end.", ""},
     Option{"trace", "", "FILE",
@@ -65,9 +65,11 @@ inline constexpr std::array kWindowOptions{
 };
 
 inline constexpr std::array kWindowExitCodes{
-    ExitCode{0, "the program ended normally, or showed the window already running"},
-    ExitCode{1, "the data folder or its config.ini cannot be used, the trace file cannot be "
-                "written, or the macro engine already runs in this session"},
+    ExitCode{0, "the program ended normally (Exit Driver, a signal, the mouse unplugged or not "
+                "found), or it showed the window that already runs"},
+    ExitCode{1, "the data folder, its config.ini or a skin picture cannot be used, the trace "
+                "file or a screenshot cannot be written, or the macro engine already runs in "
+                "this session"},
 };
 
 // ---- vel-tamsel-ctl, the command line
