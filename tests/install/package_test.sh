@@ -21,11 +21,10 @@ deb=$("$source_dir/scripts/package" --build-dir "$build" --no-build) || fail "sc
 [ -f "$deb" ] || fail "scripts/package printed no package: $deb"
 
 # --- lintian: no error (warnings are shown, not failed on)
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" >"$work/lintian.txt" 2>&1 ||
-  {
-    cat "$work/lintian.txt" >&2
-    fail "lintian reports errors"
-  }
+if ! lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1; then
+  cat "$work/lintian.txt" >&2
+  fail "lintian reports errors"
+fi
 cat "$work/lintian.txt"
 
 # --- the package's fields
