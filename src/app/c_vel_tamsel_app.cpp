@@ -222,13 +222,9 @@ int CVEL_TamselApp::run() {
     // macro twice.
     const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
                                                  platform::EngineHolder::Window);
-    if (engineLock.state() == platform::EngineSessionLock::State::HeldByOther) {
+    if (engineLock.state() != platform::EngineSessionLock::State::Taken) {
         std::fprintf(stderr, "vel-tamsel: %s\n", engineLock.refusal().c_str());
         return 1;
-    }
-    if (engineLock.state() == platform::EngineSessionLock::State::Unavailable) {
-        std::fprintf(stderr, "vel-tamsel: cannot lock the engine (%s)\n",
-                     engineLock.detail().c_str());
     }
     instance.listen();
 
