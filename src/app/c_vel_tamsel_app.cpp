@@ -296,6 +296,9 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return dlg.startStatus();
     }
+    for (const auto& text : runtime.hostPrograms().refusalMessages(driver.state().language)) {
+        messages.showMessage(&dlg, QString::fromStdU16String(text));
+    }
     QDBusConnection::systemBus().connect(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,

@@ -167,6 +167,10 @@ private:
         }
         m_context.driver.setListener(&m_listener);
         m_context.driver.connectPorts(m_ports.ports());
+        for (const auto& text :
+             m_ports.hostPrograms().refusalMessages(m_context.driver.state().language)) {
+            m_listener.showMessage(text);
+        }
         return true;
     }
 
