@@ -267,7 +267,8 @@ TEST(EngineTest, StartsBeforeTheMouseIsOpenServesPressesAndStops) {
     test::RecordingPointer pointer(log);
     test::RecordingLauncher launcher(log);
     std::atomic<int> prepared{0};
-    Engine engine(link, report, host, {pointer, launcher, [&] { ++prepared; }});
+    test::FakeSleeper clock;
+    Engine engine(link, report, host, {pointer, launcher, [&] { ++prepared; }, &clock});
     engine.start();
     ASSERT_EQ(DiscoverDevice(mouse, link), 1);
     for (std::uint64_t served = 0; served < 3; ++served) {
