@@ -108,9 +108,10 @@ EngineSessionLock::sessionFolder(const char* runtime, const std::filesystem::pat
     // Anyone may make this name first in /tmp, so only a folder exactly as we would have made it
     // is taken; lstat, as a link could point anywhere.
     if (::mkdir(fallback.c_str(), kPrivateFolder) != 0 && errno != EEXIST) {
+        const int cause = errno;
         return {{},
                 "the folder " + fallback.string() + " for the lock cannot be made: " +
-                    errnoText(errno) + "; " + std::string(kRuntimeFix)};
+                    errnoText(cause) + "; " + std::string(kRuntimeFix)};
     }
     struct stat info {};
     if (::lstat(fallback.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user ||
@@ -130,6 +131,7 @@ EngineSessionLock::EngineSessionLock(const SessionFolder& folder, EngineHolder h
         return;
     }
     const std::filesystem::path file = folder.path / kFileName;
+    // Without blocking: a FIFO in the lock file's place must not hold the start up.
     m_fd =
         ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kPrivateFile);
     if (m_fd < 0) {
