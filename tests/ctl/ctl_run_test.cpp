@@ -192,6 +192,20 @@ TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
     EXPECT_GE(after[5].seconds - after[4].seconds, 0.010 - 1e-9);
 }
 
+// A command line in place of a program is told at start and the built-in choice stands in; a
+// plain program name passes without a word.
+TEST_F(CtlRunTest, AProgramSettingWithArgumentsIsRefusedAtStart) {
+    std::ofstream(m_folder.path() / "config.ini", std::ios::binary | std::ios::app)
+        << "[PRODUCT]\r\nCALCULATOR=/bin/sh -c id\r\nTERMINAL=xterm\r\n";
+    const auto errors = m_folder.path() / "errors.txt";
+    const pid_t child = start({"press", "3"}, true, errors);
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(finish(child), kExitOk);
+    EXPECT_EQ(readErrors(errors),
+              "vel-tamsel-ctl: Only a program name or an absolute path, without arguments, is "
+              "started; the built-in program is used instead of CALCULATOR=/bin/sh -c id\n");
+}
+
 TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {
     const std::vector<std::vector<std::string>> refused = {
         {"press"},
