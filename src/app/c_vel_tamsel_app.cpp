@@ -221,13 +221,9 @@ int CVEL_TamselApp::run() {
     // macro twice.
     const platform::EngineSessionLock engineLock(platform::EngineSessionLock::sessionFolder(),
                                                  platform::EngineHolder::Window);
-    if (engineLock.state() == platform::EngineSessionLock::State::HeldByOther) {
+    if (engineLock.state() != platform::EngineSessionLock::State::Taken) {
         std::fprintf(stderr, "vel-tamsel: %s\n", engineLock.refusal().c_str());
         return 1;
-    }
-    if (engineLock.state() == platform::EngineSessionLock::State::Unavailable) {
-        std::fprintf(stderr, "vel-tamsel: cannot lock the engine (%s)\n",
-                     engineLock.detail().c_str());
     }
     instance.listen();
 
@@ -299,6 +295,9 @@ int CVEL_TamselApp::run() {
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
         return dlg.startStatus();
+    }
+    for (const auto& text : runtime.hostPrograms().refusalMessages(driver.state().language)) {
+        messages.showMessage(&dlg, QString::fromStdU16String(text));
     }
     QDBusConnection::systemBus().connect(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),

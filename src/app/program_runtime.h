@@ -42,6 +42,8 @@ public:
     SimulatedMouse* simulatedMouse() noexcept { return m_ports.simulatedMouse(); }
     // Null when no trace is asked for.
     TraceWriter* trace() noexcept { return m_ports.trace(); }
+    // What config.ini named for the calculator and terminal and was refused.
+    const HostProgramCommands& hostPrograms() const noexcept { return m_ports.hostPrograms(); }
 
     // Arrival and removal of the mouse from now on, told on the UI thread.
     void watchDeviceChanges(DriverListener& listener, QObject* uiContext);

@@ -4,6 +4,7 @@
 #include "core/macros/macro_editor.h"
 #include "core/settings/function_codes.h"
 #include "core/settings/text.h"
+#include "core/skin/skin_loader.h"
 #include "ctl/ctl_command.h"
 #include "ctl/ctl_function_names.h"
 
@@ -17,6 +18,15 @@ int runFunctions(CtlContext& context) {
         return kExitUsage;
     }
     Driver& driver = context.driver;
+    // The fixed functions' names come from the main skin file: without it the list would
+    // silently lack them.
+    const AppState& state = driver.state();
+    if (const auto problem = skinFileProblem(
+            skinFilePath(state.skinFolder, state.language, SkinFile::Main), state.language);
+        !problem.empty()) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s\n", utf16ToUtf8(problem).c_str());
+        return kExitFailure;
+    }
     loadDisplayNames(driver);
     for (int code = 1; code <= kLastNamedFunction; ++code) {
         const auto& name = driver.functionNames().entry(code);

@@ -167,6 +167,10 @@ private:
         }
         m_context.driver.setListener(&m_listener);
         m_context.driver.connectPorts(m_ports.ports());
+        for (const auto& text :
+             m_ports.hostPrograms().refusalMessages(m_context.driver.state().language)) {
+            m_listener.showMessage(text);
+        }
         return true;
     }
 
@@ -218,17 +222,12 @@ void EngineSession::watchDevice(std::stop_token stop) {
     }
 }
 
-// False when another engine of this session serves the buttons: two would play every macro
-// twice. Without any lock file (no runtime folder) the engine runs, as it did before the lock.
+// False when another engine of this session serves the buttons (two would play every macro
+// twice) or when no lock can be taken (then nothing would keep a second engine away).
 bool ownsEngine(CtlContext& context, const platform::EngineSessionLock& lock) {
-    using State = platform::EngineSessionLock::State;
-    if (lock.state() == State::HeldByOther) {
+    if (lock.state() != platform::EngineSessionLock::State::Taken) {
         std::fprintf(context.err, "vel-tamsel-ctl: %s\n", lock.refusal().c_str());
         return false;
-    }
-    if (lock.state() == State::Unavailable) {
-        std::fprintf(context.err, "vel-tamsel-ctl: cannot lock the engine (%s)\n",
-                     lock.detail().c_str());
     }
     return true;
 }

@@ -98,6 +98,19 @@ QString CVEL_TamselDlg::languageText(const char* english, const char* other) con
     return m_driver.state().language == 1 ? QString::fromUtf8(english) : QString::fromUtf8(other);
 }
 
+bool CVEL_TamselDlg::skinFileUnreadable(SkinFile file) {
+    const AppState& st = m_driver.state();
+    const auto path = skinFilePath(st.skinFolder, st.language, file);
+    std::u16string text = skinFileProblem(path, st.language);
+    if (text.empty()) {
+        // It came back between the loader's look and this one: still no layout was read.
+        text = messageText(MessageId::SkinFileUnreadable, st.language) + path.u16string();
+    }
+    m_messages.showMessage(this, qs(text));
+    m_startStatus = 1;
+    return false;
+}
+
 bool CVEL_TamselDlg::loadSkinLayouts(SkinProblems& problems) {
     const AppState& st = m_driver.state();
     const auto onMalformed = [&](SkinFile file) {
@@ -105,19 +118,19 @@ bool CVEL_TamselDlg::loadSkinLayouts(SkinProblems& problems) {
     };
     auto main = loadMainLayout(st.skinFolder, st.language, onMalformed(SkinFile::Main));
     if (!main) {
-        return false;
+        return skinFileUnreadable(SkinFile::Main);
     }
     auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed(SkinFile::Lighting));
     if (!lighting) {
-        return false;
+        return skinFileUnreadable(SkinFile::Lighting);
     }
     auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed(SkinFile::Advanced));
     if (!advanced) {
-        return false;
+        return skinFileUnreadable(SkinFile::Advanced);
     }
     auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed(SkinFile::Macro));
     if (!macro) {
-        return false;
+        return skinFileUnreadable(SkinFile::Macro);
     }
     takeMainLayout(std::move(*main));
     m_layouts.lighting = std::move(*lighting);
@@ -155,27 +168,27 @@ bool CVEL_TamselDlg::reloadLanguageLayouts() {
     } tell{*this, problems, st.language};
     auto main = loadMainLayout(st.skinFolder, st.language, onMalformed(SkinFile::Main));
     if (!main) {
-        return false;
+        return skinFileUnreadable(SkinFile::Main);
     }
     takeMainLayout(std::move(*main));
     auto lighting = loadLightingLayout(st.skinFolder, st.language, onMalformed(SkinFile::Lighting));
     if (!lighting) {
-        return false;
+        return skinFileUnreadable(SkinFile::Lighting);
     }
     m_layouts.lighting = std::move(*lighting);
     auto advanced = loadAdvancedLayout(st.skinFolder, st.language, onMalformed(SkinFile::Advanced));
     if (!advanced) {
-        return false;
+        return skinFileUnreadable(SkinFile::Advanced);
     }
     m_layouts.advanced = std::move(*advanced);
     auto warning = loadWarningLayout(st.skinFolder, st.language, onMalformed(SkinFile::Warning));
     if (!warning) {
-        return false;
+        return skinFileUnreadable(SkinFile::Warning);
     }
     m_layouts.warning = std::move(*warning);
     auto macro = loadMacroLayout(st.skinFolder, st.language, onMalformed(SkinFile::Macro));
     if (!macro) {
-        return false;
+        return skinFileUnreadable(SkinFile::Macro);
     }
     m_layouts.macro = std::move(*macro);
     return true;
@@ -207,6 +220,7 @@ bool CVEL_TamselDlg::initDialog() {
         m_messages.showMessage(this, qs(problems.message(st.language)));
     }
     if (!warning) {
+        skinFileUnreadable(SkinFile::Warning);
         runExitSequence();
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "core/driver/driver_listener.h"
 #include "core/skin/lighting_preview.h"
+#include "core/skin/skin_loader.h"
 #include "ui/c_vel_menu.h"
 #include "ui/desktop_url_opener.h"
 #include "ui/device_hooks.h"
@@ -41,7 +42,8 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
-    // The exit status of a start that initDialog ended: 1 when a skin picture is missing.
+    // The exit status of a start that initDialog ended: 1 when a skin file or picture cannot be
+    // read.
     int startStatus() const noexcept { return m_startStatus; }
 
     // The file dialogs of import and export and the opener of the vendor address: the
@@ -106,6 +108,8 @@ protected:
 
 private:
     bool loadSkinLayouts(SkinProblems& problems);
+    // Tells which skin file cannot be read and why, and makes the start's status 1; false.
+    bool skinFileUnreadable(SkinFile file);
     bool reloadLanguageLayouts();
     void takeMainLayout(SkinLayout main);
     void createTrayIcon();

@@ -216,7 +216,9 @@ TEST_F(CtlReliabilityTest, ImportRefusesNamesTheListWouldChange) {
         {"  lead.dat", "cannot begin or end with a blank or a quote"},
         {"trail .dat", "cannot begin or end with a blank or a quote"},
         {"'q'.dat", "cannot begin or end with a blank or a quote"},
-        {"bad\xFF\xFEname.dat", "The name cannot contain"},
+        {"bad\xFF\xFEname.dat", "The file name is not UTF-8 text, so it cannot name a group"},
+        // Never cut to fit: two long names alike in their first 39 characters would collide.
+        {std::string(40, 'L') + ".dat", "The name can be at most 39 characters long"},
         {"big.dat", "larger than 4 MiB"},
     };
     for (const auto& c : cases) {

@@ -18,8 +18,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -98,7 +100,8 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
-        std::vector<std::string> variables = {"XDG_RUNTIME_DIR=" + m_folder.path().string()};
+        std::vector<std::string> variables = {
+            "XDG_RUNTIME_DIR=" + (m_runtime.empty() ? m_folder.path().string() : m_runtime)};
         for (char** variable = environ; *variable != nullptr; ++variable) {
             if (std::string_view(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0) {
                 variables.emplace_back(*variable);
@@ -139,7 +142,14 @@ protected:
         return false;
     }
 
+    std::string readErrors(const std::filesystem::path& errors) const {
+        std::ifstream in(errors);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     TempFolder m_folder;
+    // Empty: the test's folder.
+    std::string m_runtime;
 };
 
 TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
@@ -180,6 +190,20 @@ TEST_F(CtlRunTest, PressPlaysTheButtonsMacroWithItsDelays) {
         EXPECT_GE(after[i + 1].seconds - after[i].seconds, 0.015 - 1e-9);
     }
     EXPECT_GE(after[5].seconds - after[4].seconds, 0.010 - 1e-9);
+}
+
+// A command line in place of a program is told at start and the built-in choice stands in; a
+// plain program name passes without a word.
+TEST_F(CtlRunTest, AProgramSettingWithArgumentsIsRefusedAtStart) {
+    std::ofstream(m_folder.path() / "config.ini", std::ios::binary | std::ios::app)
+        << "[PRODUCT]\r\nCALCULATOR=/bin/sh -c id\r\nTERMINAL=xterm\r\n";
+    const auto errors = m_folder.path() / "errors.txt";
+    const pid_t child = start({"press", "3"}, true, errors);
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(finish(child), kExitOk);
+    EXPECT_EQ(readErrors(errors),
+              "vel-tamsel-ctl: Only a program name or an absolute path, without arguments, is "
+              "started; the built-in program is used instead of CALCULATOR=/bin/sh -c id\n");
 }
 
 TEST_F(CtlRunTest, PressRefusesWhatItCannotDo) {
@@ -244,6 +268,62 @@ TEST_F(CtlRunTest, ASecondEngineOfTheSessionIsRefusedAndNamesTheFirst) {
     const pid_t after = start({"press", "3"});
     ASSERT_NE(after, 0);
     EXPECT_EQ(finish(after), kExitOk);
+}
+
+// The lock keeps a second engine away only where it can be taken: without it nothing runs, and
+// the message says why and what to do.
+TEST_F(CtlRunTest, NoEngineRunsWhereTheSessionLockCannotBeTaken) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = m_folder.path() / "runtime";
+    struct Row {
+        const char* name;
+        mode_t mode; // 0: no folder
+        bool lockIsAFolder;
+        bool foreign;
+        const char* why;
+        const char* fix;
+    };
+    const Row rows[] = {
+        {"missing", 0, false, false, "cannot be used", "set XDG_RUNTIME_DIR"},
+        {"not writable", 0500, false, false, "not writable for you", "set XDG_RUNTIME_DIR"},
+        {"writable by others", 0777, false, false, "written to by other users",
+         "set XDG_RUNTIME_DIR"},
+        {"another user's", 0700, false, true, "belongs to another user", "set XDG_RUNTIME_DIR"},
+        {"the lock path a folder", 0700, true, false, "is not a file", "remove it"},
+    };
+    const auto errors = m_folder.path() / "errors.txt";
+    for (const auto& row : rows) {
+        fs::remove_all(runtime);
+        if (row.mode != 0) {
+            fs::create_directory(runtime);
+            ::chmod(runtime.c_str(), row.mode);
+        }
+        if (row.lockIsAFolder) {
+            fs::create_directory(runtime / "vel-tamsel-engine.lock");
+        }
+        m_runtime = runtime.string();
+        if (row.foreign) {
+            // Root gives the folder away; anyone else finds one of root's.
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(runtime.c_str(), kNobody, kNobody), 0);
+            } else {
+                m_runtime = "/";
+            }
+        }
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"run"}, std::vector<std::string>{"press", "3"}}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + command[0]);
+            const pid_t child = start(command, true, errors);
+            ASSERT_NE(child, 0);
+            EXPECT_EQ(finish(child), kExitFailure);
+            const std::string text = readErrors(errors);
+            EXPECT_NE(text.find("cannot take the engine lock"), std::string::npos) << text;
+            EXPECT_NE(text.find(row.why), std::string::npos) << text;
+            EXPECT_NE(text.find(row.fix), std::string::npos) << text;
+        }
+    }
+    fs::remove_all(runtime);
 }
 
 } // namespace

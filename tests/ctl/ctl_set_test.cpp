@@ -111,14 +111,17 @@ TEST_F(CtlSetTest, EachKeyReachesShowAndTheFileOrIsRefusedWithNothingWritten) {
         {"button.1=29", "button.1.code=29\nbutton.1.name=Play/Pause\n", "K1=29\r\n"},
         {"button.1=Oynat/Duraklat", "button.1.code=29\n", "K1=29\r\n"},
         {"button.2=macro:Demo/World", "button.2.code=257\nbutton.2.name=World\n", "K2=257\r\n"},
+        // Codes above 255 are the macro codes functions prints: taken where the macro exists.
+        {"button.1=256", "button.1.code=256\nbutton.1.name=Hello\n", "K1=256\r\n"},
+        {"button.1=258", "the code of an existing macro (256 and above", nullptr},
         {"pointer_speed=11", "pointer_speed takes 1-10", nullptr},
         {"fire_time=301", "fire_time takes 0-300", nullptr},
         {"dpi.1.step=18", "dpi.1.step takes 0-17", nullptr},
         {"dpi.level=3", "level 3 is switched off", nullptr},
         {"lighting=4", "lighting takes 0-3", nullptr},
         {"button.3=2", "the buttons are button.0 to button.2", nullptr},
-        {"button.1=macro:Demo/Nothing", "button.1 takes a function code", nullptr},
-        {"button.1=7709", "button.1 takes a function code", nullptr},
+        {"button.1=macro:Demo/Nothing", "button.1 takes a fixed function code", nullptr},
+        {"button.1=7709", "button.1 takes a fixed function code", nullptr},
         {"colour=1", "unknown setting colour", nullptr},
     };
     const std::string original = readFile(config());
@@ -231,6 +234,30 @@ TEST_F(CtlSetTest, FunctionsListsNamesThenMacrosInTheFormSetTakes) {
     ASSERT_EQ(run("functions", out, err), kExitOk) << err;
     EXPECT_EQ(out, "1=Left click\n2=Right click\n29=Play/Pause\n256=macro:Demo/Hello\n"
                    "257=macro:Demo/World\n");
+}
+
+// Without the main skin file the fixed names are unknown: an error naming the file, not a list
+// of macros alone.
+TEST_F(CtlSetTest, FunctionsWithoutAReadableMainSkinFileFailsNamingIt) {
+    const auto skin = m_folder.path() / "skins" / "INI_EN" / "skin_main_en.ini";
+    struct Row {
+        const char* name;
+        bool folder;
+        const char* why;
+    };
+    for (const Row& row : {Row{"missing", false, " does not exist"},
+                           Row{"a folder", true, " is a folder, not a file"}}) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(skin);
+        if (row.folder) {
+            std::filesystem::create_directory(skin);
+        }
+        std::string out;
+        std::string err;
+        EXPECT_EQ(run("functions", out, err), kExitFailure);
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(has(err, "Cannot read the skin file: " + skin.string() + row.why)) << err;
+    }
 }
 
 TEST_F(CtlSetTest, LanguageImportExportAndResetRunTheWindowsOperations) {

@@ -2,6 +2,7 @@
 # One macro engine per session: with the window (simulated mouse, offscreen) running,
 # vel-tamsel-ctl run ends with status 1 naming the window and its PID; with run serving, the
 # window does the same naming the service; a second window start still only shows the first.
+# Where the lock cannot be taken, the window does not start either.
 set -euo pipefail
 
 bin="$1"
@@ -47,4 +48,14 @@ grep -q "the service (vel-tamsel-ctl run, PID $service)" "$work/window-out.txt" 
   fail "the window did not name the service: $(cat "$work/window-out.txt")"
 kill -TERM "$service"
 wait "$service" || fail "run ended with $?"
+
+step "no lock, no window"
+rm -f "$XDG_RUNTIME_DIR/vel-tamsel-engine.lock"
+mkdir "$XDG_RUNTIME_DIR/vel-tamsel-engine.lock"
+status=0
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/window-out.txt" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "the window without the lock ended with $status, not 1"
+grep -q "cannot take the engine lock.*vel-tamsel-engine.lock is not a file.*remove it" \
+  "$work/window-out.txt" || fail "the window did not say why: $(cat "$work/window-out.txt")"
+rmdir "$XDG_RUNTIME_DIR/vel-tamsel-engine.lock"
 echo "PASS"

@@ -59,6 +59,13 @@ fresh; rm "$work/data/skins/main_mask.jpg"
 expect "main_mask.jpg missing" 1 "Cannot read the skin picture $work/data/skins/main_mask.jpg"
 fresh; rm "$work/data/skins/main_mask.jpg"; mkfifo "$work/data/skins/main_mask.jpg"
 expect "main_mask.jpg is a FIFO" 1 "Cannot read the skin picture"
+skin="$work/data/skins/INI_EN"
+fresh; rm "$skin/skin_main_en.ini"
+expect "skin_main_en.ini missing" 1 "Cannot read the skin file: $skin/skin_main_en.ini does not exist"
+fresh; rm "$skin/skin_main_en.ini"; mkdir "$skin/skin_main_en.ini"
+expect "skin_main_en.ini is a folder" 1 "Cannot read the skin file: $skin/skin_main_en.ini is a folder"
+fresh; rm "$skin/LBWarning_en.ini"; mkfifo "$skin/LBWarning_en.ini"
+expect "LBWarning_en.ini is a FIFO" 1 "Cannot read the skin file: $skin/LBWarning_en.ini is not a"
 
 # Many malformed skin entries: one message that names the file, not one box per entry.
 fresh

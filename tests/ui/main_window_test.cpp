@@ -357,9 +357,12 @@ void MainWindowTest::skinFileProblems() {
     }
     start(running);
     QCOMPARE(m_exits, running ? 0 : 1);
-    // A missing file ends the program silently; malformed entries are told in one message
-    // that names their file.
-    QCOMPARE(m_messages.texts, remove ? QStringList{}
+    // A missing file ends the start with status 1 and a message naming it; malformed entries
+    // are told in one message that names their file.
+    QCOMPARE(m_dlg->startStatus(), running ? 0 : 1);
+    QCOMPARE(m_messages.texts, remove ? QStringList{QStringLiteral("Cannot read the skin file: ") +
+                                                    QString::fromStdString(path.string()) +
+                                                    QStringLiteral(" does not exist")}
                                       : QStringList{QStringLiteral("Error INI！\n") + file +
                                                     QStringLiteral(": 1 malformed entry")});
     if (running) {

@@ -72,9 +72,9 @@ void Driver::startWorkers() {
     ProgramLauncher& launcher = m_ports->launcher != nullptr
                                     ? *m_ports->launcher
                                     : static_cast<ProgramLauncher&>(m_nullLauncher);
-    m_engine =
-        std::make_unique<Engine>(m_link, *m_report, *m_engineHost,
-                                 Engine::Ports{pointer, launcher, m_ports->prepareWorkerThread});
+    m_engine = std::make_unique<Engine>(
+        m_link, *m_report, *m_engineHost,
+        Engine::Ports{pointer, launcher, m_ports->prepareWorkerThread, m_ports->engineClock});
     m_engine->start();
 }
 

@@ -7,6 +7,7 @@
 
 namespace vel {
 
+class EngineClock;
 class HidTransport;
 class PointerInjector;
 class ProgramLauncher;
@@ -23,6 +24,8 @@ struct DriverPorts {
     std::function<void()> prepareWorkerThread;
     // Null: the pauses of the report sequences are real sleeps.
     Sleeper* sleeper = nullptr;
+    // Null: the engine's workers run on the steady clock.
+    EngineClock* engineClock = nullptr;
 };
 
 } // namespace vel

@@ -1,16 +1,10 @@
 #include "core/engine/engine.h"
 
-#include <chrono>
-
 namespace vel {
 
-namespace {
-// How often waitUntilServed looks; it serves a command-line caller, not the workers.
-constexpr std::chrono::milliseconds kServedPoll{5};
-} // namespace
-
 Engine::Engine(DeviceLink& link, VendorReport& report, EngineHost& host, Ports ports)
-    : m_keys(report), m_prepareThread(std::move(ports.prepareThread)),
+    : m_clock(ports.clock != nullptr ? *ports.clock : m_steadyClock), m_keys(report),
+      m_prepareThread(std::move(ports.prepareThread)),
       m_reader(link, host, m_signals, m_wakeup, m_clock),
       m_executor(host, m_signals, m_wakeup, m_clock, {m_keys, ports.pointer, ports.launcher}) {}
 
@@ -29,12 +23,7 @@ void Engine::stop() {
 }
 
 bool Engine::waitUntilServed(std::uint64_t served, std::stop_token stop) {
-    while (!(m_executor.servedPresses() > served && m_executor.idle())) {
-        if (!m_clock.sleepFor(kServedPoll, stop)) {
-            return false;
-        }
-    }
-    return true;
+    return m_executor.waitUntilServed(served, std::move(stop));
 }
 
 } // namespace vel

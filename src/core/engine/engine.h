@@ -29,6 +29,8 @@ public:
         ProgramLauncher& launcher;
         // Runs first on each worker thread; the platform raises the thread's priority there.
         std::function<void()> prepareThread;
+        // The workers' clock and waits; null: the steady clock. Tests give a virtual one.
+        EngineClock* clock = nullptr;
     };
 
     Engine(DeviceLink& link, VendorReport& report, EngineHost& host, Ports ports);
@@ -52,7 +54,8 @@ public:
 private:
     ExecutorSignals m_signals;
     ExecutorWakeup m_wakeup;
-    SteadyEngineClock m_clock;
+    SteadyEngineClock m_steadyClock;
+    EngineClock& m_clock;
     VendorKeyOutput m_keys;
     std::function<void()> m_prepareThread;
     EventReaderThread m_reader;

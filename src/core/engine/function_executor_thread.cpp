@@ -72,6 +72,14 @@ void FunctionExecutorThread::servePress(std::stop_token stop) {
     m_signals.functionPending.store(0);
     m_signals.stopRequest.store(0);
     m_served.fetch_add(1);
+    // Taken once, so a waiter between its check and its wait cannot miss this press.
+    { std::lock_guard lock(m_servedMutex); }
+    m_servedChanged.notify_all();
+}
+
+bool FunctionExecutorThread::waitUntilServed(std::uint64_t served, std::stop_token stop) {
+    std::unique_lock lock(m_servedMutex);
+    return m_servedChanged.wait(lock, stop, [&] { return m_served.load() > served && idle(); });
 }
 
 void FunctionExecutorThread::dispatch(const EngineHost::Button& button, std::stop_token stop) {

@@ -16,8 +16,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <stop_token>
 
 namespace vel {
@@ -53,6 +55,9 @@ public:
     bool idle() const;
     // Presses served since construction; with idle() a caller can wait for its own press.
     std::uint64_t servedPresses() const { return m_served.load(); }
+    // Blocks until more than `served` presses have been served and the executor is idle, or
+    // until stop is requested; false when stopped. Woken by each served press, never by time.
+    bool waitUntilServed(std::uint64_t served, std::stop_token stop);
 
 private:
     void run(std::stop_token stop);
@@ -68,6 +73,9 @@ private:
     EngineHost::Button m_button;
     MacroRecord m_builtin;
     std::atomic<std::uint64_t> m_served{0};
+    // Tells waitUntilServed that a press was served.
+    std::mutex m_servedMutex;
+    std::condition_variable_any m_servedChanged;
     // Last, so the thread is joined before the members it uses go.
     WorkerThread m_thread;
 };

@@ -1,5 +1,9 @@
 #include "core/macros/group_name.h"
 
+#include "core/settings/text.h"
+
+#include <string>
+
 namespace vel {
 namespace {
 
@@ -30,6 +34,9 @@ GroupNameCheck checkGroupName(std::u16string_view name) {
     if (name.empty()) {
         return GroupNameCheck::Empty;
     }
+    if (name.size() > kMaxGroupNameUnits) {
+        return GroupNameCheck::TooLong;
+    }
     if (name.find(u"..") != std::u16string_view::npos) {
         return GroupNameCheck::NotAFileName;
     }
@@ -47,15 +54,6 @@ GroupNameCheck checkGroupName(std::u16string_view name) {
     return GroupNameCheck::Valid;
 }
 
-std::u16string cutGroupName(std::u16string_view name) {
-    auto cut = name.substr(0, kMaxGroupNameUnits);
-    // A cut between the halves of a surrogate pair would leave half a character.
-    if (cut.size() < name.size() && !cut.empty() && isHighSurrogate(cut.back())) {
-        cut.remove_suffix(1);
-    }
-    return std::u16string(cut);
-}
-
 std::u16string invalidGroupNameMessage(int language) {
     return language != 0 ? u"The name cannot contain \\ / : * ? \" < > | or \"..\"!"
                          : u"İsim \\ / : * ? \" < > | veya \"..\" içeremez!";
@@ -66,9 +64,29 @@ std::u16string unkeptGroupNameMessage(int language) {
                          : u"İsim boşluk veya tırnak ile başlayamaz ya da bitemez!";
 }
 
+std::u16string tooLongGroupNameMessage(int language) {
+    const std::u16string limit = utf8ToUtf16(std::to_string(kMaxGroupNameUnits));
+    return language != 0 ? u"The name can be at most " + limit + u" characters long!"
+                         : u"İsim en fazla " + limit + u" karakter olabilir!";
+}
+
+std::u16string undecodableGroupNameMessage(int language) {
+    return language != 0 ? u"The file name is not UTF-8 text, so it cannot name a group!"
+                         : u"Dosya adı UTF-8 metni değil, bu yüzden grup adı olamaz!";
+}
+
 std::u16string refusedGroupNameMessage(GroupNameCheck check, int language) {
-    return check == GroupNameCheck::NotKeptByGroupList ? unkeptGroupNameMessage(language)
-                                                       : invalidGroupNameMessage(language);
+    switch (check) {
+    case GroupNameCheck::NotKeptByGroupList:
+        return unkeptGroupNameMessage(language);
+    case GroupNameCheck::TooLong:
+        return tooLongGroupNameMessage(language);
+    case GroupNameCheck::Empty:
+    case GroupNameCheck::NotAFileName:
+    case GroupNameCheck::Valid:
+        break;
+    }
+    return invalidGroupNameMessage(language);
 }
 
 } // namespace vel

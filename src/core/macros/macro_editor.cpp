@@ -509,19 +509,20 @@ void MacroEditor::importGroup(const std::filesystem::path& file) {
     const std::string nativeName = file.filename().string();
     const std::u16string fileName = utf8ToUtf16(nativeName);
     if (utf16ToUtf8(fileName) != nativeName) {
-        message(invalidGroupNameMessage(m_language));
+        message(undecodableGroupNameMessage(m_language));
         return;
     }
     const auto extension = fileName.find(kMacroFileExtension);
     if (extension == std::u16string::npos) {
         return;
     }
-    const std::u16string name = cutGroupName(std::u16string_view(fileName).substr(0, extension));
+    const std::u16string name = fileName.substr(0, extension);
     switch (const auto check = checkGroupName(name)) {
     case GroupNameCheck::Empty:
         return;
     case GroupNameCheck::NotAFileName:
     case GroupNameCheck::NotKeptByGroupList:
+    case GroupNameCheck::TooLong:
         message(refusedGroupNameMessage(check, m_language));
         return;
     case GroupNameCheck::Valid:
@@ -776,7 +777,7 @@ void MacroEditor::groupRowEdited(int row, std::u16string_view text) {
 void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_view text) {
     const auto group = static_cast<std::size_t>(entry.group);
     m_table.currentGroup = static_cast<std::uint8_t>(group);
-    const std::u16string name = cutGroupName(text);
+    const std::u16string name(text);
     if (m_groups.hasGroupNamed(name, group)) {
         message(messageText(MessageId::GroupRenameNameInUse, m_language));
         rebuildGroupList();

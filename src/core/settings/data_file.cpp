@@ -244,7 +244,8 @@ DataFileContents readDataFile(const std::filesystem::path& path) {
     return contents;
 }
 
-std::string replaceDataFile(const std::filesystem::path& path, std::string_view bytes) {
+std::string replaceDataFile(const std::filesystem::path& path, std::string_view bytes,
+                            std::optional<std::filesystem::perms> permissions) {
     // A data file that is a link to elsewhere is replaced where it really lies.
     std::error_code error;
     auto target = path;
@@ -271,7 +272,12 @@ std::string replaceDataFile(const std::filesystem::path& path, std::string_view 
         return describe(path, "cannot be written: " + errnoText(cause));
     };
     // A replaced file keeps its permissions.
-    if (existed && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+    if (permissions) {
+        const auto bits = static_cast<mode_t>(*permissions & std::filesystem::perms::mask);
+        if (::fchmod(fd.get(), bits) != 0) {
+            return fail(errno);
+        }
+    } else if (existed && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
         return fail(errno);
     }
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {

@@ -54,9 +54,11 @@ DataFileStatus statDataFile(const std::filesystem::path& path);
 DataFileContents readDataFile(const std::filesystem::path& path);
 
 // Replaces the file at path (the target of a link, when path is one) with bytes, keeping its
-// permissions. Refuses a target that exists and is not a regular file. Returns an empty
+// permissions, or giving it `permissions` when set (a copy of a private file stays private, from
+// its first byte). Refuses a target that exists and is not a regular file. Returns an empty
 // string on success, else a message naming the path.
-std::string replaceDataFile(const std::filesystem::path& path, std::string_view bytes);
+std::string replaceDataFile(const std::filesystem::path& path, std::string_view bytes,
+                            std::optional<std::filesystem::perms> permissions = std::nullopt);
 
 // Temporary files that a killed writer left in folder. Each is removed only when no writer
 // holds the lock of its target, so a write in progress in another process is never disturbed.

@@ -17,7 +17,7 @@ struct Texts {
     std::u16string_view turkish;
 };
 
-constexpr std::array<Texts, 22> kMessages{{
+constexpr std::array<Texts, 24> kMessages{{
     {MessageId::ConnectMouse, u"Please connect your USB Mouse : ", u"Lütfen fareyi takın : "},
     {MessageId::MoreThanLimit, u"More than limit!", u"Makro gruplarının sayısı aşıyor!"},
     {MessageId::NewGroupNameInUse, u"'Name Already In Used!", u"' Yinelenen ad!"},
@@ -50,6 +50,13 @@ constexpr std::array<Texts, 22> kMessages{{
     {MessageId::KeyboardNotGrabbed,
      u"Without an X server only the keys typed into this window are taken.",
      u"X sunucusu olmadan yalnızca bu pencereye yazılan tuşlar alınır."},
+    {MessageId::HostProgramRefused,
+     u"Only a program name or an absolute path, without arguments, is started; the built-in "
+     u"program is used instead of ",
+     u"Yalnızca argümansız bir program adı ya da mutlak yol başlatılır; bunun yerine yerleşik "
+     u"program kullanılır: "},
+    {MessageId::SkinFileUnreadable, u"Cannot read the skin file: ",
+     u"Kaplama dosyası okunamıyor: "},
 }};
 
 } // namespace

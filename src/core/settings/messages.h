@@ -30,6 +30,8 @@ enum class MessageId {
     WebAddressRefused, // followed by the address
     // Recording or key capture where no X server can grab the whole keyboard.
     KeyboardNotGrabbed,
+    HostProgramRefused, // followed by KEY=value from config.ini
+    SkinFileUnreadable, // followed by the file's path or the reason naming it
 };
 
 // The English text for a non-zero language, the Turkish text for 0; messages that exist in

@@ -145,8 +145,9 @@ SettingAssignmentResult setButton(SettingsProfile& profile, int keyCount, const 
     const auto code = functionCode ? functionCode(a.value) : std::nullopt;
     if (!code) {
         return refused(a, std::string(a.key) +
-                              " takes a function code 0-255, a function name as show prints it, "
-                              "or macro:GROUP/MACRO of an existing macro");
+                              " takes a fixed function code 0-255, the code of an existing "
+                              "macro (256 and above, as functions prints it), a function name "
+                              "as show prints it, or macro:GROUP/MACRO of an existing macro");
     }
     const SettingsProfile before = profile;
     assignFunction(profile, count, key.index, *code);

@@ -1,9 +1,12 @@
 #include "core/settings/settings_operations.h"
 
 #include <algorithm>
+#include <optional>
+#include <system_error>
 
 #include "core/settings/data_file.h"
 #include "core/settings/data_file_lock.h"
+#include "core/settings/ini_document.h"
 #include "core/settings/ini_file.h"
 
 namespace vel {
@@ -64,13 +67,37 @@ SettingsCopyResult readSource(const std::filesystem::path& source, DataFileConte
 // Replaces target with bytes under target's lock, so the write never lands between another
 // program's read and write of the same file.
 SettingsCopyResult replaceLocked(const std::filesystem::path& target, std::string_view bytes,
-                                 SettingsCopyError onFailure) {
+                                 SettingsCopyError onFailure,
+                                 std::optional<std::filesystem::perms> permissions = std::nullopt) {
     const DataFileLock lock(target);
-    auto error = replaceDataFile(target, bytes);
+    auto error = replaceDataFile(target, bytes, permissions);
     if (!error.empty()) {
         return failure(onFailure, std::move(error));
     }
     return {};
+}
+
+// The programs the calculator and terminal buttons start belong to this machine: a settings
+// file from someone else must not choose what runs here.
+constexpr std::array<std::u16string_view, 2> kMachineProgramKeys = {u"CALCULATOR", u"TERMINAL"};
+
+// imported with this machine's program keys (from current) in place of its own; the bytes as
+// they are when nothing differs.
+std::string withMachinePrograms(const std::string& imported, const std::string& current) {
+    IniDocument shared = IniDocument::parse(imported);
+    const IniDocument machine = IniDocument::parse(current);
+    bool changed = false;
+    for (const auto key : kMachineProgramKeys) {
+        const std::u16string kept(machine.value(kProductSection, key).value_or(u""));
+        const auto theirs = shared.value(kProductSection, key);
+        // A missing key and an empty one both mean the built-in choice.
+        if (theirs ? *theirs == kept : kept.empty()) {
+            continue;
+        }
+        shared.setValue(kProductSection, key, kept);
+        changed = true;
+    }
+    return changed ? shared.serialise() : imported;
 }
 
 bool isAsciiAlpha(char16_t c) {
@@ -147,8 +174,12 @@ SettingsCopyResult SettingsOperations::importFrom(const std::filesystem::path& c
     const DataFileLock configLock(m_file.path());
     const auto current = readDataFile(m_file.path());
     if (current.status.state == DataFileState::Regular) {
-        if (auto backup =
-                replaceLocked(backupPath(), current.bytes, SettingsCopyError::BackupFailed);
+        // The backup is as private as the file it copies.
+        std::error_code statError;
+        const auto status = std::filesystem::status(m_file.path(), statError);
+        const auto permissions = statError ? std::nullopt : std::optional(status.permissions());
+        if (auto backup = replaceLocked(backupPath(), current.bytes,
+                                        SettingsCopyError::BackupFailed, permissions);
             !backup.ok()) {
             return backup;
         }
@@ -156,7 +187,8 @@ SettingsCopyResult SettingsOperations::importFrom(const std::filesystem::path& c
         // Without a backup of it, the file stays.
         return failure(SettingsCopyError::BackupFailed, current.status.error);
     }
-    return replaceLocked(m_file.path(), imported.bytes, SettingsCopyError::WriteFailed);
+    return replaceLocked(m_file.path(), withMachinePrograms(imported.bytes, current.bytes),
+                         SettingsCopyError::WriteFailed);
 }
 
 SettingsCopyResult SettingsOperations::exportTo(const std::filesystem::path& target) const {

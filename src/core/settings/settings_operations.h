@@ -74,7 +74,9 @@ public:
     // file is replaced whole or not at all, and config.ini's lock is held across both. The
     // chosen file is read first, so choosing the backup itself restores it, and a file that
     // cannot be a settings file (missing, not a regular file, too large) is refused before
-    // either file is touched. Any other content is taken as it is. Nothing is reloaded here.
+    // either file is touched. Any other content is taken as it is, but for the programs the
+    // calculator and terminal buttons start (CALCULATOR and TERMINAL of section PRODUCT): those
+    // stay this machine's. The backup gets config.ini's permissions. Nothing is reloaded here.
     SettingsCopyResult importFrom(const std::filesystem::path& chosen);
     // config.ini as it is on disk replaces (or creates) target, whole or not at all.
     SettingsCopyResult exportTo(const std::filesystem::path& target) const;

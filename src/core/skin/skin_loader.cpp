@@ -2,6 +2,7 @@
 
 #include "core/settings/data_file.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/messages.h"
 #include "core/settings/text.h"
 #include "core/skin/skin_entry.h"
 
@@ -61,6 +62,17 @@ std::optional<SkinLayout> loadButtonPos(const IniFile& ini, std::size_t count,
 }
 
 } // namespace
+
+std::u16string skinFileProblem(const std::filesystem::path& file, std::int32_t language) {
+    const DataFileStatus status = statDataFile(file);
+    if (status.state == DataFileState::Regular) {
+        return {};
+    }
+    // The error states name the path themselves; a missing file is named here.
+    const std::string reason =
+        status.state == DataFileState::Missing ? file.string() + " does not exist" : status.error;
+    return messageText(MessageId::SkinFileUnreadable, language) + utf8ToUtf16(reason);
+}
 
 std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder, std::int32_t language,
                                    SkinFile file) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace vel {
 
@@ -25,6 +26,10 @@ std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder, std:
 
 // Called once per entry with more than six commas; the window shows its message then.
 using SkinMalformedHandler = std::function<void()>;
+
+// Empty when file is a skin file that can be read, else the message that names it and says
+// why not (missing, a folder or other non-file, too large, unreadable).
+std::u16string skinFileProblem(const std::filesystem::path& file, std::int32_t language);
 
 // Each loader returns nothing when its file does not exist: for the main window's files the
 // caller runs the exit sequence, for the key capture file it shows its message.

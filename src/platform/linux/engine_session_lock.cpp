@@ -22,6 +22,14 @@ constexpr mode_t kPrivateFolder = 0700;
 // The holder writes its name right after taking the lock; a start in between waits this long.
 constexpr int kHolderReadTries = 50;
 constexpr auto kHolderReadPause = std::chrono::milliseconds(10);
+constexpr std::string_view kRuntimeFix =
+    "set XDG_RUNTIME_DIR to a folder of yours that only you can write to (mode 0700), "
+    "then start again";
+
+std::string notALockFile(const std::filesystem::path& file) {
+    return file.string() + " is not a file (a folder or other object is in the place of the " +
+           "engine's lock file); remove it, then start again";
+}
 
 std::string_view holderToken(EngineHolder holder) {
     switch (holder) {
@@ -63,32 +71,81 @@ std::string_view engineHolderName(EngineHolder holder) {
     return "";
 }
 
-std::filesystem::path EngineSessionLock::sessionFolder() {
+EngineSessionLock::SessionFolder EngineSessionLock::sessionFolder() {
     // Read before any worker thread starts.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR"); // NOLINT(concurrency-mt-unsafe)
-    if (runtime != nullptr && *runtime == '/') {
-        return runtime;
-    }
-    // A folder of our own, never one someone else made for us.
-    std::filesystem::path folder = "/tmp/vel-tamsel-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), kPrivateFolder);
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-        return {};
-    }
-    return folder;
+    return sessionFolder(runtime, "/tmp/vel-tamsel-" + std::to_string(::getuid()), ::getuid());
 }
 
-EngineSessionLock::EngineSessionLock(const std::filesystem::path& folder, EngineHolder holder) {
-    if (folder.empty()) {
-        m_detail = "no private runtime folder for the session";
+EngineSessionLock::SessionFolder
+EngineSessionLock::sessionFolder(const char* runtime, const std::filesystem::path& fallback,
+                                 uid_t user) {
+    if (runtime != nullptr && *runtime == '/') {
+        const std::filesystem::path folder = runtime;
+        const auto refuse = [&](const std::string& why) {
+            return SessionFolder{{},
+                                 "the session's runtime folder " + folder.string() +
+                                     " (XDG_RUNTIME_DIR) " + why + "; " + std::string(kRuntimeFix)};
+        };
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0) {
+            return refuse("cannot be used: " + errnoText(errno));
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return refuse("is not a folder");
+        }
+        if (info.st_uid != user) {
+            return refuse("belongs to another user");
+        }
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            return refuse("may be written to by other users");
+        }
+        if ((info.st_mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR)) {
+            return refuse("is not writable for you");
+        }
+        return {folder, {}};
+    }
+    // Anyone may make this name first in /tmp, so only a folder exactly as we would have made it
+    // is taken; lstat, as a link could point anywhere.
+    if (::mkdir(fallback.c_str(), kPrivateFolder) != 0 && errno != EEXIST) {
+        const int cause = errno;
+        return {{},
+                "the folder " + fallback.string() + " for the lock cannot be made: " +
+                    errnoText(cause) + "; " + std::string(kRuntimeFix)};
+    }
+    struct stat info {};
+    if (::lstat(fallback.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user ||
+        (info.st_mode & 07777) != kPrivateFolder) {
+        return {{},
+                fallback.string() +
+                    " is not a private folder of yours (a folder, not a link, that you own, with "
+                    "mode 0700); another user may have made it: remove it, or " +
+                    std::string(kRuntimeFix)};
+    }
+    return {fallback, {}};
+}
+
+EngineSessionLock::EngineSessionLock(const SessionFolder& folder, EngineHolder holder) {
+    if (folder.path.empty()) {
+        m_detail = folder.problem;
         return;
     }
-    const std::filesystem::path file = folder / kFileName;
-    m_fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+    const std::filesystem::path file = folder.path / kFileName;
+    // Without blocking: a FIFO in the lock file's place must not hold the start up.
+    m_fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kPrivateFile);
     if (m_fd < 0) {
-        m_detail = file.string() + ": " + errnoText(errno);
+        const int cause = errno;
+        m_detail = cause == EISDIR ? notALockFile(file)
+                                   : file.string() + ": " + errnoText(cause) +
+                                         "; check that you may write to " + folder.path.string();
+        return;
+    }
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_detail = notALockFile(file);
+        ::close(m_fd);
+        m_fd = -1;
         return;
     }
     int locked = 0;
@@ -148,6 +205,9 @@ void EngineSessionLock::describeHolder() {
 }
 
 std::string EngineSessionLock::refusal() const {
+    if (m_state == State::Unavailable) {
+        return "cannot take the engine lock, so the macro engine does not start: " + m_detail;
+    }
     return "the macro engine already runs in this session in " + m_detail +
            "; end it first, or two engines would play every macro twice";
 }

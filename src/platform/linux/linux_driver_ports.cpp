@@ -33,6 +33,11 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
         m_trace = std::make_unique<TraceWriter>(m_traceFile);
     }
 
+    // Read for the simulated mouse too, so a refused value is told either way.
+    if (options.engine && !options.configPath.empty()) {
+        m_hostPrograms = HostProgramCommands::read(IniFile(options.configPath));
+    }
+
     // The simulated mouse leaves the desktop alone: its pointer settings are kept in memory,
     // and pointer moves and program starts show in the trace only.
     if (options.simulate) {
@@ -49,9 +54,8 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
         m_desktop = openDesktopPointerSettings();
         if (options.engine) {
             m_injector = openSystemPointerInjector();
-            const auto commands = HostProgramCommands::read(IniFile(options.configPath));
-            m_launcher = std::make_unique<ProgramLauncherPosix>(utf16ToUtf8(commands.calculator),
-                                                                utf16ToUtf8(commands.terminal));
+            m_launcher = std::make_unique<ProgramLauncherPosix>(
+                utf16ToUtf8(m_hostPrograms.calculator), utf16ToUtf8(m_hostPrograms.terminal));
         }
     }
     m_pointerSettings = m_desktop.get();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/driver/driver_ports.h"
+#include "core/engine/host_program_commands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -49,9 +50,12 @@ public:
     SimulatedMouse* simulatedMouse() noexcept { return m_simulated.get(); }
     // True for the real mouse: its arrivals and removals come from the udev monitor.
     bool watchesHidraw() const noexcept { return m_hidraw != nullptr; }
+    // The programs the launcher was given, with the values it refused (for the engine only).
+    const HostProgramCommands& hostPrograms() const noexcept { return m_hostPrograms; }
 
 private:
     bool m_traceOpened = true;
+    HostProgramCommands m_hostPrograms;
     std::ofstream m_traceFile;
     std::unique_ptr<TraceWriter> m_trace;
     std::unique_ptr<SimulatedMouse> m_simulated;

@@ -1,6 +1,7 @@
 #include "platform/linux/program_launcher_posix.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
@@ -17,59 +18,26 @@ const std::vector<std::string> kCalculators = {"gnome-calculator", "kcalc", "gal
 const std::vector<std::string> kTerminals = {"x-terminal-emulator", "gnome-terminal", "konsole",
                                              "xterm"};
 
-std::vector<std::string> commandOrDefault(const std::string& command,
-                                          const std::vector<std::string>& defaults) {
-    auto words = ProgramLauncherPosix::splitCommand(command);
-    if (!words.empty()) {
-        return words;
+std::string programOrDefault(std::string program, const std::vector<std::string>& defaults) {
+    if (!program.empty()) {
+        return program;
     }
-    const char* path = std::getenv("PATH");
-    auto found = ProgramLauncherPosix::firstInstalled(defaults, path ? path : "");
-    if (found.empty()) {
-        return {};
-    }
-    return {found};
+    const char* path = std::getenv("PATH"); // NOLINT(concurrency-mt-unsafe)
+    return ProgramLauncherPosix::firstInstalled(defaults, path != nullptr ? path : "");
 }
 
 } // namespace
 
-ProgramLauncherPosix::ProgramLauncherPosix(std::string calculatorCommand,
-                                           std::string terminalCommand)
-    : m_calculator(commandOrDefault(calculatorCommand, kCalculators)),
-      m_terminal(commandOrDefault(terminalCommand, kTerminals)) {}
+ProgramLauncherPosix::ProgramLauncherPosix(std::string calculator, std::string terminal)
+    : m_calculator(programOrDefault(std::move(calculator), kCalculators)),
+      m_terminal(programOrDefault(std::move(terminal), kTerminals)) {}
 
 ProgramLauncherPosix::~ProgramLauncherPosix() {
     reapFinished();
 }
 
-const std::vector<std::string>& ProgramLauncherPosix::command(HostProgram program) const {
+const std::string& ProgramLauncherPosix::program(HostProgram program) const {
     return program == HostProgram::Calculator ? m_calculator : m_terminal;
-}
-
-std::vector<std::string> ProgramLauncherPosix::splitCommand(const std::string& command) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (char c : command) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord) {
-                words.push_back(std::move(word));
-                word.clear();
-                inWord = false;
-            }
-        } else {
-            word.push_back(c);
-            inWord = true;
-        }
-    }
-    if (inWord) {
-        words.push_back(std::move(word));
-    }
-    return words;
 }
 
 std::string ProgramLauncherPosix::firstInstalled(const std::vector<std::string>& names,
@@ -97,16 +65,12 @@ std::string ProgramLauncherPosix::firstInstalled(const std::vector<std::string>&
 
 void ProgramLauncherPosix::launch(HostProgram program) {
     reapFinished();
-    const auto& words = command(program);
-    if (words.empty()) {
+    const std::string& name = this->program(program);
+    if (name.empty()) {
         return;
     }
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (const auto& word : words) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
+    // Only the program's own name: nothing from a data file becomes an argument.
+    std::array<char*, 2> argv = {const_cast<char*>(name.c_str()), nullptr};
 
     // The program outlives us: its own session (a Ctrl+C in our terminal does not reach it),
     // no signal blocked and default signal handling, whatever the calling thread had.
@@ -124,7 +88,8 @@ void ProgramLauncherPosix::launch(HostProgram program) {
         &attributes,
         static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
     pid_t child = 0;
-    const int failed = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    const int failed =
+        posix_spawnp(&child, name.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (failed == 0) {
         std::lock_guard lock(m_childrenMutex);

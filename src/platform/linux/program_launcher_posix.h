@@ -1,5 +1,5 @@
-// Starts the calculator and the terminal with posix_spawnp: the command is split into words and
-// run directly, never through a shell.
+// Starts the calculator and the terminal with posix_spawnp: one program, by name on PATH or by
+// absolute path, without arguments and never through a shell.
 #pragma once
 
 #include "core/engine/program_launcher.h"
@@ -13,8 +13,9 @@ namespace vel::platform {
 
 class ProgramLauncherPosix final : public ProgramLauncher {
 public:
-    // An empty command picks the first installed program of a short list of common ones.
-    ProgramLauncherPosix(std::string calculatorCommand, std::string terminalCommand);
+    // Each a program as HostProgramCommands accepts it; empty picks the first installed of a
+    // short list of common ones.
+    ProgramLauncherPosix(std::string calculator, std::string terminal);
     ~ProgramLauncherPosix() override;
 
     ProgramLauncherPosix(const ProgramLauncherPosix&) = delete;
@@ -22,10 +23,9 @@ public:
 
     void launch(HostProgram program) override;
 
-    const std::vector<std::string>& command(HostProgram program) const;
+    // The program started for program; empty when none is installed.
+    const std::string& program(HostProgram program) const;
 
-    // Words of a command line: blanks separate, double quotes keep blanks inside a word.
-    static std::vector<std::string> splitCommand(const std::string& command);
     // The first name that is an executable file in one of the folders of `path` (PATH syntax).
     static std::string firstInstalled(const std::vector<std::string>& names,
                                       const std::string& path);
@@ -33,8 +33,8 @@ public:
 private:
     void reapFinished();
 
-    std::vector<std::string> m_calculator;
-    std::vector<std::string> m_terminal;
+    std::string m_calculator;
+    std::string m_terminal;
     std::mutex m_childrenMutex;
     std::vector<pid_t> m_children;
 };

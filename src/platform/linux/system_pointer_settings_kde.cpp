@@ -1,5 +1,6 @@
 #include "platform/linux/system_pointer_settings_kde.h"
 
+#include "core/settings/data_file.h"
 #include "platform/linux/desktop_pointer_scale.h"
 
 #include <gio/gio.h>
@@ -8,8 +9,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -67,20 +66,17 @@ bool isWheelKey(std::string_view line) {
     return equals != std::string_view::npos && trimmed(line.substr(0, equals)) == kWheelKey;
 }
 
+// kdeglobals is read as a data file: a regular file within the data files' size limit, opened
+// without blocking, so a huge file or a FIFO in its place never stalls the apply.
 std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::error_code error;
-    if (file.empty() || !std::filesystem::is_regular_file(file, error)) {
+    if (file.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto contents = readDataFile(file);
+    if (contents.status.state != DataFileState::Regular) {
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
+    return std::move(contents.bytes);
 }
 
 // Replaces file by text in one rename, keeping its mode; a link is followed to its file.

@@ -1,5 +1,6 @@
 // The Plasma desktop settings against a private kdeglobals and a stand-in for KWin's input
 // devices on a private session bus (the test runs under dbus-run-session).
+#include "core/settings/data_file.h"
 #include "platform/linux/desktop_pointer_settings.h"
 #include "platform/linux/system_pointer_settings_kde.h"
 
@@ -212,6 +213,18 @@ TEST(KdePointerSettings, WheelLinesLiveInKdeglobals) {
     settings.writeWheelLines(2);
     EXPECT_EQ(readFile(file), "[General]\nColorScheme=BreezeDark\n\n"
                               "[KDE]\nWheelScrollLines=2\nLookAndFeelPackage=org.kde.breeze\n");
+}
+
+TEST(KdePointerSettings, AKdeglobalsOverTheDataFileLimitIsNeitherReadNorRewritten) {
+    TempFolder folder;
+    const auto file = folder.path() / "kdeglobals";
+    std::string text = "[KDE]\nWheelScrollLines=4\n";
+    text.resize(kDataFileSizeLimit + 1, '#');
+    std::ofstream(file, std::ios::binary) << text;
+    KdePointerSettings settings(file);
+    EXPECT_FALSE(settings.readWheelLines().has_value());
+    settings.writeWheelLines(7);
+    EXPECT_EQ(std::filesystem::file_size(file), kDataFileSizeLimit + 1);
 }
 
 TEST(KdePointerSettings, KdeglobalsEditsTouchOnlyTheWheelKeyOfGroupKde) {

@@ -161,7 +161,9 @@ TEST_F(VendorReportTest, ReleaseAllWaitsWithoutTheReportLock) {
             report.sendConsumerUsage(0x00cd);
             finished->set_value();
         });
-        EXPECT_EQ(done.back().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        // Only a guard against a hang: a send that waits for the lock never finishes, however
+        // loaded the machine, while a free one finishes whenever its thread gets to run.
+        EXPECT_EQ(done.back().wait_for(std::chrono::minutes(2)), std::future_status::ready);
     };
     report.ReleaseAll();
     for (auto& t : senders) {

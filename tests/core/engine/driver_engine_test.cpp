@@ -60,7 +60,8 @@ protected:
         const MacroRecord macro = MacroRecord::make(u"A", MacroMode::Once, 1, steps);
         ASSERT_TRUE(writeMacroFile(state.macroFolder / "G1.dat", {&macro, 1}, state.language));
 
-        driver.connectPorts({traced, pointerSettings, &pointer, &launcher, {}, &pauses});
+        driver.connectPorts(
+            {traced, pointerSettings, &pointer, &launcher, {}, &pauses, &engineClock});
         driver.startWorkers();
         ASSERT_NE(driver.engine(), nullptr);
         driver.loadMacros();
@@ -94,6 +95,8 @@ protected:
     TraceWriter trace{traceText, [] { return std::chrono::steady_clock::duration::zero(); }};
     TracingHidTransport traced{mouse, trace};
     test::FakeSleeper pauses;
+    // The workers' clock: macro steps and read pauses take no real time.
+    test::FakeSleeper engineClock;
     RecordingPointerSettings pointerSettings;
     MacroGroups groups;
     test::PortLog log;

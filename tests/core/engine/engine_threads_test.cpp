@@ -32,14 +32,16 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// For what no engine wait follows: polls the real clock, with a guard far beyond any load.
 template <typename Condition> bool waitFor(Condition condition) {
-    for (int i = 0; i < 10000; ++i) {
-        if (condition()) {
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + 2min;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
         }
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::yield();
     }
-    return condition();
+    return true;
 }
 
 const std::string kKeyA = "keys 04 00 00 00 00 00";
@@ -85,11 +87,23 @@ protected:
         executor->start();
     }
 
-    // Presses device button n and waits until the executor has served the press.
+    // The mouse's buttons: every press and release is one input report for the reader.
+    void press(std::uint8_t deviceButton) {
+        ++inputReports;
+        mouse.press(deviceButton);
+    }
+    void release(std::uint8_t deviceButton) {
+        ++inputReports;
+        mouse.release(deviceButton);
+    }
+
+    // Presses device button n and waits until the executor has served the press: it counts the
+    // press, then pauses on its clock.
     void pressAndServe(std::uint8_t deviceButton) {
         const auto before = executor->servedPresses();
-        mouse.press(deviceButton);
-        ASSERT_TRUE(waitFor([&] { return executor->servedPresses() > before; }));
+        press(deviceButton);
+        ASSERT_TRUE(
+            clock.awaitCondition([&](std::size_t) { return executor->servedPresses() > before; }));
     }
 
     // The executor's n-th step wait (from 1) runs action on the executor thread.
@@ -101,10 +115,10 @@ protected:
         });
     }
 
-    // Waits until the reader has taken in `reports` more reports (it pauses after each one).
-    void waitForReader(std::size_t before, std::size_t reports) {
-        ASSERT_TRUE(waitFor([&] { return readerClock.waits().size() >= before + reports; }));
-    }
+    // Waits until the reader has evaluated every report the mouse sent: it pauses after each
+    // one, once its signals are set. Counted from the start, never from a moment the reader may
+    // still be inside an earlier report.
+    void waitForReader() { ASSERT_TRUE(readerClock.awaitWaits(inputReports.load())); }
 
     std::vector<std::string> reportsSent() { return test::sentReports(traceBuffer.text()); }
 
@@ -113,9 +127,8 @@ protected:
         host.stopMode = stopMode;
         setMacro(MacroMode::Once, 0, 50);
         atWait(1, [&] {
-            const auto before = readerClock.waits().size();
-            mouse.press(kMediaDevice);
-            waitForReader(before, 1);
+            press(kMediaDevice);
+            waitForReader();
         });
         start(clock);
         pressAndServe(kMacroDevice);
@@ -124,6 +137,7 @@ protected:
     }
 
     SimulatedMouse mouse;
+    std::atomic<std::size_t> inputReports{0};
     test::SharedTextBuffer traceBuffer;
     std::ostream traceText{&traceBuffer};
     TraceWriter trace{traceText, [] { return std::chrono::steady_clock::duration::zero(); }};
@@ -153,9 +167,10 @@ TEST_F(EngineThreadsTest, MediaCodeSendsExactlyOneConsumerReport) {
 TEST_F(EngineThreadsTest, StopModeZeroSecondPressStopsAndDoesNotRestart) {
     setMacro(MacroMode::RepeatCount, 3, 100);
     atWait(1, [&] {
-        mouse.release(kMacroDevice);
-        mouse.press(kMacroDevice);
-        ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 1; }));
+        release(kMacroDevice);
+        press(kMacroDevice);
+        waitForReader();
+        ASSERT_EQ(signals.stopRequest, 1);
     });
     start(clock);
     pressAndServe(kMacroDevice);
@@ -168,9 +183,8 @@ TEST_F(EngineThreadsTest, StopModeZeroSecondPressStopsAndDoesNotRestart) {
 TEST_F(EngineThreadsTest, StopModeZeroReleaseDoesNotStopAnOrdinaryMacro) {
     setMacro(MacroMode::Once, 0, 100);
     atWait(1, [&] {
-        const auto before = readerClock.waits().size();
-        mouse.release(kMacroDevice);
-        waitForReader(before, 1);
+        release(kMacroDevice);
+        waitForReader();
     });
     start(clock);
     pressAndServe(kMacroDevice);
@@ -184,9 +198,9 @@ TEST_F(EngineThreadsTest, AStopRequestWhileIdleIsDroppedBeforeTheNextPress) {
     pressAndServe(kMediaDevice);
     // The release comes after the media key was served: the stop it requests finds nothing
     // playing.
-    const auto before = readerClock.waits().size();
-    mouse.release(kMediaDevice);
-    waitForReader(before, 1);
+    release(kMediaDevice);
+    waitForReader();
+    // The idle executor drops it when the reader's wake-up reaches it; no clock wait follows.
     ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 0; }));
     pressAndServe(kMacroDevice);
     EXPECT_THAT(reportsSent(), ElementsAre("consumer 00 cd", kKeyA, kNoKeys, kNoButtons, kNoKeys));
@@ -196,8 +210,9 @@ TEST_F(EngineThreadsTest, StopModeOneReleaseStops) {
     host.stopMode = 1;
     setMacro(MacroMode::RepeatCount, 3, 100);
     atWait(1, [&] {
-        mouse.release(kMacroDevice);
-        ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 1; }));
+        release(kMacroDevice);
+        waitForReader();
+        ASSERT_EQ(signals.stopRequest, 1);
     });
     start(clock);
     pressAndServe(kMacroDevice);
@@ -207,8 +222,9 @@ TEST_F(EngineThreadsTest, StopModeOneReleaseStops) {
 TEST_F(EngineThreadsTest, WhileHeldStopsOnReleaseInStopModeZero) {
     setMacro(MacroMode::WhileHeld, 0, 15);
     atWait(3, [&] {
-        mouse.release(kMacroDevice);
-        ASSERT_TRUE(waitFor([&] { return signals.stopRequest == 1; }));
+        release(kMacroDevice);
+        waitForReader();
+        ASSERT_EQ(signals.stopRequest, 1);
     });
     start(clock);
     pressAndServe(kMacroDevice);
@@ -251,7 +267,8 @@ TEST(EngineTest, StartsBeforeTheMouseIsOpenServesPressesAndStops) {
     test::RecordingPointer pointer(log);
     test::RecordingLauncher launcher(log);
     std::atomic<int> prepared{0};
-    Engine engine(link, report, host, {pointer, launcher, [&] { ++prepared; }});
+    test::FakeSleeper clock;
+    Engine engine(link, report, host, {pointer, launcher, [&] { ++prepared; }, &clock});
     engine.start();
     ASSERT_EQ(DiscoverDevice(mouse, link), 1);
     for (std::uint64_t served = 0; served < 3; ++served) {
@@ -284,12 +301,12 @@ TEST(EventReaderThreadTest, IgnoresOtherReportsAndFailedReads) {
     handle->push({0x07, 0xF3, 0x00});
     handle->push({});
     handle->push({0x05, 0xF3, 0x01});
-    ASSERT_TRUE(waitFor([&] { return clock.waits().size() >= 3; }));
+    ASSERT_TRUE(clock.awaitWaits(3));
     EXPECT_EQ(signals.functionPending, 0);
     EXPECT_EQ(signals.pressToggle, 0);
 
     handle->push({0x06, 0xF4, 0x02});
-    ASSERT_TRUE(waitFor([&] { return clock.waits().size() >= 4; }));
+    ASSERT_TRUE(clock.awaitWaits(4));
     EXPECT_EQ(signals.functionPending, 1);
     EXPECT_EQ(signals.pressedCode, 0xF4);
     EXPECT_EQ(signals.pressedLevel, 0x02);

@@ -1,11 +1,16 @@
 // A virtual steady clock for the engine tests. Every wait, of the engine and of the report pauses,
 // is recorded and moves the clock to its end at once. A hook runs inside each engine wait, on the
-// waiting thread, so a test can act at a chosen point of a macro.
+// waiting thread, so a test can act at a chosen point of a macro. A test thread can block until
+// a condition holds: it is checked again at every recorded wait, and the engine's workers wait
+// right after each change a test looks for (a report taken in, a press served).
 #pragma once
 
 #include "core/device/sleeper.h"
 #include "core/engine/engine_clock.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -31,6 +36,7 @@ public:
             m_now += requested;
             hook = m_hook;
         }
+        m_recorded.notify_all();
         if (hook) {
             hook(requested);
         }
@@ -47,6 +53,19 @@ public:
     void advance(Clock::duration duration) {
         std::lock_guard lock(m_mutex);
         m_now += duration;
+    }
+
+    // Blocks until condition(number of engine waits so far) holds, checked now and after every
+    // engine wait; it runs under this clock's mutex, so it must not call the clock. False only
+    // when the engine never got there: the guard keeps a broken engine from hanging the run.
+    template <typename Condition> bool awaitCondition(Condition condition) {
+        std::unique_lock lock(m_mutex);
+        return m_recorded.wait_for(lock, kHangGuard, [&] { return condition(m_waits.size()); });
+    }
+
+    // Blocks until the engine has waited count times in all.
+    bool awaitWaits(std::size_t count) {
+        return awaitCondition([count](std::size_t waits) { return waits >= count; });
     }
 
     void setHook(Hook hook) {
@@ -67,7 +86,10 @@ public:
     }
 
 private:
+    static constexpr std::chrono::minutes kHangGuard{2};
+
     mutable std::mutex m_mutex;
+    std::condition_variable m_recorded;
     Clock::time_point m_now{};
     std::vector<Clock::duration> m_waits;
     std::vector<std::chrono::milliseconds> m_pauses;

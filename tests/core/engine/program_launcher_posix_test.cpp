@@ -3,30 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <array>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
-TEST(ProgramLauncherPosix, SplitsCommandsIntoWordsWithoutAShell) {
-    EXPECT_THAT(ProgramLauncherPosix::splitCommand(""), IsEmpty());
-    EXPECT_THAT(ProgramLauncherPosix::splitCommand("  \t "), IsEmpty());
-    EXPECT_THAT(ProgramLauncherPosix::splitCommand("xterm"), ElementsAre("xterm"));
-    EXPECT_THAT(ProgramLauncherPosix::splitCommand("  xterm  -e  top "),
-                ElementsAre("xterm", "-e", "top"));
-    EXPECT_THAT(ProgramLauncherPosix::splitCommand(R"(gnome-terminal --title "My term" "")"),
-                ElementsAre("gnome-terminal", "--title", "My term", ""));
-    EXPECT_THAT(ProgramLauncherPosix::splitCommand("calc; rm -rf ~ | $(x)"),
-                ElementsAre("calc;", "rm", "-rf", "~", "|", "$(x)"));
-}
 
 class TempFolder {
 public:
@@ -62,31 +50,41 @@ TEST(ProgramLauncherPosix, PicksTheFirstInstalledProgramOfTheList) {
     EXPECT_EQ(ProgramLauncherPosix::firstInstalled(names, ""), "");
 }
 
-TEST(ProgramLauncherPosix, ConfiguredCommandsWinOverTheDefaults) {
-    ProgramLauncherPosix launcher("qalculate-gtk --new-window", "foot");
-    EXPECT_THAT(launcher.command(HostProgram::Calculator),
-                ElementsAre("qalculate-gtk", "--new-window"));
-    EXPECT_THAT(launcher.command(HostProgram::Terminal), ElementsAre("foot"));
+TEST(ProgramLauncherPosix, ConfiguredProgramsWinOverTheDefaults) {
+    ProgramLauncherPosix launcher("qalculate-gtk", "/usr/bin/foot");
+    EXPECT_EQ(launcher.program(HostProgram::Calculator), "qalculate-gtk");
+    EXPECT_EQ(launcher.program(HostProgram::Terminal), "/usr/bin/foot");
 }
 
-bool waitForFile(const fs::path& file) {
-    for (int i = 0; i < 500 && !fs::exists(file); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return fs::exists(file);
-}
-
-TEST(ProgramLauncherPosix, StartsTheProgramWithItsWordsAsArguments) {
+// The started program reports its arguments through a FIFO: the test's read waits for exactly
+// that write, not for a time.
+TEST(ProgramLauncherPosix, StartsTheProgramAloneWithoutAShell) {
     TempFolder folder;
-    const auto plain = folder.path() / "started";
-    const auto odd = folder.path() / "a;b $(c)";
-    ProgramLauncherPosix launcher("touch " + plain.string(), "touch \"" + odd.string() + "\"");
+    const auto fifo = folder.path() / "report";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A name a shell would split and run in parts: taken whole as one file.
+    const auto program = folder.path() / "calc;touch x $(y)";
+    std::ofstream(program) << "#!/bin/sh\necho \"$#:$0\" > '" << fifo.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ProgramLauncherPosix launcher(program.string(), "");
     launcher.launch(HostProgram::Calculator);
-    launcher.launch(HostProgram::Terminal);
-    EXPECT_TRUE(waitForFile(plain));
-    // No shell read the name: the whole text is one file name.
-    EXPECT_TRUE(waitForFile(odd));
-    EXPECT_FALSE(fs::exists(folder.path() / "a"));
+    std::string report;
+    std::array<char, 256> buffer{};
+    // A guard only: an error in the launcher must not hang the run.
+    constexpr int kHangGuardMs = 60000;
+    pollfd ready{reader, POLLIN, 0};
+    while (report.find('\n') == std::string::npos && ::poll(&ready, 1, kHangGuardMs) > 0) {
+        const ssize_t got = ::read(reader, buffer.data(), buffer.size());
+        if (got <= 0) {
+            break; // the program closed its end without a line
+        }
+        report.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(reader);
+    EXPECT_EQ(report, "0:" + program.string() + "\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "x"));
 }
 
 } // namespace

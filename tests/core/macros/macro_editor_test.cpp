@@ -190,6 +190,7 @@ TEST_F(EditorTest, GroupRenameRefusals) {
         {"separator", u"../evil", u"The name cannot contain \\ / : * ? \" < > | or \"..\"!"},
         {"backslash", u"a\\b", u"The name cannot contain \\ / : * ? \" < > | or \"..\"!"},
         {"dots", u"..", u"The name cannot contain \\ / : * ? \" < > | or \"..\"!"},
+        {"too long", std::u16string(40, u'x'), u"The name can be at most 39 characters long!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -213,15 +214,15 @@ TEST_F(EditorTest, GroupRenameRefusals) {
     EXPECT_EQ(files, 5U) << "nothing was written beside the two macro folders' files";
 }
 
-TEST_F(EditorTest, GroupRenameCutsTo39UnitsAndKeepsListAndFileAgreeing) {
+TEST_F(EditorTest, GroupRenameToTheLimitKeepsListAndFileAgreeing) {
     m_editor->groupListRightClicked(0);
-    m_editor->groupRowEdited(0, std::u16string(45, u'x'));
-    const std::u16string cut(39, u'x');
-    EXPECT_EQ(m_editor->groups().groupNames[0], cut);
+    m_editor->groupRowEdited(0, std::u16string(39, u'x'));
+    const std::u16string longest(39, u'x');
+    EXPECT_EQ(m_editor->groups().groupNames[0], longest);
     EXPECT_TRUE(std::filesystem::exists(m_macros / (std::string(39, 'x') + ".dat")));
     MacroEditor reloaded(m_macros, m_reset, kEnglish);
     reloaded.loadAtStartup();
-    EXPECT_EQ(reloaded.groups().groupNames[0], cut);
+    EXPECT_EQ(reloaded.groups().groupNames[0], longest);
 }
 
 TEST_F(EditorTest, GroupRenameWithoutItsFileKeepsTheNewName) {

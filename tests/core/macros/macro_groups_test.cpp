@@ -191,12 +191,17 @@ TEST(GroupName, Checks) {
         {u"a|b", GroupNameCheck::NotAFileName},
         {u"\"q\"", GroupNameCheck::NotAFileName},
         {u"tab\there", GroupNameCheck::NotAFileName},
+        {std::u16string(39, u'x'), GroupNameCheck::Valid},
+        {std::u16string(40, u'x'), GroupNameCheck::TooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
         EXPECT_EQ(checkGroupName(c.name), c.check);
     }
-    EXPECT_EQ(cutGroupName(std::u16string(50, u'x')).size(), 39U);
+    EXPECT_EQ(refusedGroupNameMessage(GroupNameCheck::TooLong, 1),
+              u"The name can be at most 39 characters long!");
+    EXPECT_EQ(refusedGroupNameMessage(GroupNameCheck::TooLong, 0),
+              u"İsim en fazla 39 karakter olabilir!");
 }
 
 } // namespace

@@ -85,7 +85,9 @@ TEST(SettingAssignment, EachKeyTakesItsRangeAndRefusesTheRest) {
         {"button.1=31", true, [](SettingsProfile& p) { p.keyFunction[1] = 31; }, ""},
         {"button.1.code=Name", true, [](SettingsProfile& p) { p.keyFunction[1] = 31; }, ""},
         {"button.3=2", false, nullptr, "button.0 to button.2"},
-        {"button.1=nothing", false, nullptr, "button.1 takes a function code 0-255"},
+        {"button.1=nothing", false, nullptr,
+         "button.1 takes a fixed function code 0-255, the code of an existing macro (256 and "
+         "above, as functions prints it)"},
         {"button.1.map=2", false, nullptr, "button.N=FUNCTION"},
         {"profile=2", false, nullptr, "profile command"},
         {"language=1", false, nullptr, "language command"},

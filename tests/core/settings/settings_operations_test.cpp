@@ -132,6 +132,54 @@ TEST_F(SettingsOperationsTest, EachImportBacksUpTheFileItReplaces) {
     EXPECT_EQ(textOf(first), "[Config3]\r\nK0=1\r\n");
 }
 
+TEST_F(SettingsOperationsTest, TheBackupIsAsPrivateAsTheFileItCopies) {
+    const auto chosen = m_folder.path() / "chosen.ini";
+    writeText(chosen, "[Config3]\r\nK0=1\r\n");
+    // Also over an older backup that others may read.
+    for (const mode_t mode : {0600U, 0640U, 0644U}) {
+        SCOPED_TRACE(mode);
+        writeText(backupPath(), "old");
+        ::chmod(backupPath().c_str(), 0644);
+        writeText(configPath(), kConfig);
+        ::chmod(configPath().c_str(), mode);
+        ASSERT_TRUE(m_operations.importFrom(chosen).ok());
+        struct stat info {};
+        ASSERT_EQ(::stat(backupPath().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(textOf(backupPath()), kConfig);
+    }
+}
+
+// The programs the calculator and terminal buttons start stay this machine's: a shared file
+// must not choose them. Everything else comes from the shared file.
+TEST_F(SettingsOperationsTest, ImportKeepsThisMachinesProgramKeys) {
+    struct Row {
+        const char* name;
+        const char* machine; // section PRODUCT of config.ini
+        const char* shared;  // the chosen file
+        const char* after;   // config.ini after the import
+    };
+    const Row rows[] = {
+        {"the shared file's are replaced", "CALCULATOR=galculator\r\nTERMINAL=foot\r\n",
+         "[PRODUCT]\r\nCALCULATOR=/bin/sh -c x\r\nTERMINAL=evil\r\n[Config3]\r\nK0=1\r\n",
+         "[PRODUCT]\r\nCALCULATOR=galculator\r\nTERMINAL=foot\r\n[Config3]\r\nK0=1\r\n"},
+        {"none here: emptied", "", "[PRODUCT]\r\nCALCULATOR=/bin/sh -c x\r\n[Config3]\r\nK0=1\r\n",
+         "[PRODUCT]\r\nCALCULATOR=\r\n[Config3]\r\nK0=1\r\n"},
+        {"missing there: added", "TERMINAL=foot\r\n", "[Config3]\r\nK0=1\r\n",
+         "[Config3]\r\nK0=1\r\n[PRODUCT]\r\nTERMINAL=foot\r\n"},
+        {"none on either side: the bytes as they are", "", "[Config3]\nK0=1", "[Config3]\nK0=1"},
+    };
+    const auto chosen = m_folder.path() / "chosen.ini";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(configPath(), std::string("[PRODUCT]\r\n") + row.machine + "[Config3]\r\n");
+        writeText(chosen, row.shared);
+        ASSERT_TRUE(m_operations.importFrom(chosen).ok());
+        EXPECT_EQ(textOf(configPath()), row.after);
+        EXPECT_EQ(textOf(chosen), row.shared) << "the chosen file is only read";
+    }
+}
+
 TEST_F(SettingsOperationsTest, ImportingTheBackupItselfRestoresIt) {
     // The chosen file is read before the backup overwrites it, or the import would copy the
     // new backup back and the old settings would be gone.
