@@ -121,6 +121,10 @@ void MacroEditor::loadAtStartup() {
     if (!m_groups.loadGroupList(m_macroFolder, m_table)) {
         message(messageText(MessageId::GroupListMissing, m_language));
     }
+    for (const auto& problem : m_groups.skippedGroupFiles) {
+        message(utf8ToUtf16(problem + (m_language == 1 ? "; the group's macros are not loaded"
+                                                       : "; grubun makroları yüklenmedi")));
+    }
     openCurrentGroup();
     loadMacroNames();
     const auto steps = m_table.records[m_table.currentMacro % GroupMacroTable::kSlots].stepCount();
@@ -479,6 +483,10 @@ void MacroEditor::resetAllGroups() {
     }
     if (!m_groups.loadGroupList(m_macroFolder, m_table)) {
         message(messageText(MessageId::GroupListMissing, m_language));
+    }
+    for (const auto& problem : m_groups.skippedGroupFiles) {
+        message(utf8ToUtf16(problem + (m_language == 1 ? "; the group's macros are not loaded"
+                                                       : "; grubun makroları yüklenmedi")));
     }
     loadMacroNames();
     openCurrentGroup();
