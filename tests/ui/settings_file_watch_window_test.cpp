@@ -55,7 +55,9 @@ private:
     }
     std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
     std::filesystem::path configPath() const { return dataDir() / "config.ini"; }
-    std::u16string section() const { return u"Config" + std::u16string(1, static_cast<char16_t>(u'0' + m_profile)); }
+    std::u16string section() const {
+        return u"Config" + std::u16string(1, static_cast<char16_t>(u'0' + m_profile));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     SimulatedMouse m_mouse;
@@ -187,8 +189,9 @@ void SettingsFileWatchWindowTest::aFailedSaveIsShownAndKeepsTheEdits() {
         m_messages.texts.clear();
         click(button);
         QTRY_COMPARE(m_messages.texts.size(), 1);
-        QVERIFY2(m_messages.texts.front().contains(QStringLiteral("config.ini is not a regular file")),
-                 qPrintable(m_messages.texts.front()));
+        QVERIFY2(
+            m_messages.texts.front().contains(QStringLiteral("config.ini is not a regular file")),
+            qPrintable(m_messages.texts.front()));
         QCOMPARE(m_driver->profile().fireTime, 77);
         QVERIFY(m_driver->hasUnsavedEdits());
     }
