@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -426,8 +427,15 @@ std::vector<std::string> unprivileged(const std::vector<std::string>& arguments)
 // and the reason, and config.ini as it was. A config.ini it may not read ends every run at
 // the start, before anything is sent.
 TEST_F(CtlReliabilityTest, FailedWritesAreErrors) {
-    if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) {
-        GTEST_SKIP() << "running as root without setpriv: no folder can refuse a write";
+    if (::geteuid() == 0) {
+        std::string output;
+        if (::access("/usr/bin/setpriv", X_OK) != 0 ||
+            finish(startProgram(unprivileged({"--version"}), outside("out.txt")), output) !=
+                kExitOk) {
+            GTEST_SKIP() << "running as root, and vel-tamsel-ctl cannot run as the user nobody "
+                            "(no setpriv, or a build folder only root may enter): no folder can "
+                            "refuse a write";
+        }
     }
     const auto config = data() / "config.ini";
     // The unprivileged user must reach the folder and read the file, but not write there.
@@ -476,6 +484,53 @@ TEST_F(CtlReliabilityTest, FailedWritesAreErrors) {
     }
     EXPECT_FALSE(std::filesystem::exists(outside("trace")) && !fileText(outside("trace")).empty());
     std::filesystem::permissions(config, std::filesystem::perms(0644));
+}
+
+// The data folder on a full disk (a small tmpfs of the test's own): every writing command ends
+// with status 1, names config.ini and the reason, and leaves the file as it was.
+TEST_F(CtlReliabilityTest, AFullDiskIsAnError) {
+    const auto disk = outside("disk");
+    std::filesystem::create_directory(disk);
+    if (::geteuid() != 0 ||
+        std::system(
+            ("mount -t tmpfs -o size=256k tmpfs " + disk.string() + " 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here (needs root): the full disk "
+                        "is not tried";
+    }
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { (void)std::system(("umount " + at.string()).c_str()); }
+    } unmount{disk};
+    const auto folder = disk / "data";
+    std::filesystem::copy(data(), folder, std::filesystem::copy_options::recursive);
+    const auto config = folder / "config.ini";
+    const std::string before = fileText(config);
+    {
+        // Fill every block left.
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+               filler.flush()) {
+        }
+    }
+    const std::vector<std::vector<std::string>> commands{
+        {"set", "--profile", "2", "fire_time=7"},
+        {"--simulate", "set", "--profile", "2", "--apply", "fire_time=7"},
+        {"--simulate", "apply"},
+        {"--simulate", "profile", "3"},
+        {"language", "tr"},
+        {"--simulate", "reset"},
+    };
+    for (auto command : commands) {
+        SCOPED_TRACE(command[command.size() > 2 ? 1 : 0]);
+        command.insert(command.begin(), {"--data-dir", folder.string()});
+        std::string output;
+        EXPECT_EQ(finish(start(command, outside("out.txt")), output), kExitFailure) << output;
+        EXPECT_NE(output.find(config.string() + " cannot be written: No space left on device"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(fileText(config), before);
+    }
 }
 
 } // namespace
