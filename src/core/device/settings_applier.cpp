@@ -58,8 +58,10 @@ std::optional<SettingsProfile> SettingsApplier::record() {
     // before the sends: a kill midway leaves the old file or the whole new one, and a file
     // that cannot be written stops the apply before the mouse gets anything.
     const int keyCount = std::clamp(m_host.keyCount(), 0, kProfileButtonCount);
-    return m_file.writeApplied(m_host.profile(), m_host.storedProfile(), m_host.currentProfile(),
-                               keyCount);
+    // The stored profile first: whatever the executor changes between the two reads is newer
+    // in the profile than in the stored one, so nothing older than the file is written.
+    const SettingsProfile stored = m_host.storedProfile();
+    return m_file.writeApplied(m_host.profile(), stored, m_host.currentProfile(), keyCount);
 }
 
 void SettingsApplier::send(const SettingsProfile& profile) {

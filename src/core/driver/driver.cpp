@@ -140,8 +140,8 @@ bool Driver::applyAfter(const std::function<bool()>& change) {
             return writeFailed();
         }
         if (m_applier) {
-            startedFrom = profile();
             storedFrom = storedProfile();
+            startedFrom = profile();
             recorded = m_applier->record();
             if (!recorded) {
                 return writeFailed();
@@ -250,8 +250,10 @@ void Driver::loadProfile(int number, bool fromFactory) {
 }
 
 bool Driver::saveProfile() {
-    const auto edited = profile();
+    // The stored profile first: a key the executor changes between the two reads is then newer
+    // in edited than in stored, so what is written is never older than what it wrote.
     const auto stored = storedProfile();
+    const auto edited = profile();
     SettingsProfile saved = edited;
     {
         IniTransaction edit(m_state.configPath);
@@ -343,16 +345,19 @@ bool Driver::changeStoredProfile(int number, const std::function<void(SettingsPr
 void Driver::takeDeviceDpiLevel(int level) {
     SettingsProfile changed;
     int current = 0;
+    // The file's lock first: no save or apply falls between the change in memory and its
+    // write, so none reads the old value from the file and takes it back into memory.
+    IniTransaction edit(m_state.configPath);
     {
+        // The stored profile follows at once: the key is this thread's to write, not an
+        // unsaved edit of the window that a save would write again.
         const std::lock_guard lock(m_profileMutex);
         m_profile.dpiLevel = level;
+        m_storedProfile.dpiLevel = level;
         changed = m_profile;
         current = m_state.currentProfile;
     }
-    if (m_settingsFile.writeDpiLevel(changed, current)) {
-        const std::lock_guard lock(m_profileMutex);
-        m_storedProfile.dpiLevel = level;
-    } else {
+    if (!m_settingsFile.writeDpiLevel(changed, current) || !m_settingsFile.commit(edit)) {
         writeFailed();
     }
     m_listener->repaintRequested();
@@ -361,16 +366,15 @@ void Driver::takeDeviceDpiLevel(int level) {
 void Driver::advanceReportRate() {
     SettingsProfile changed;
     int current = 0;
+    IniTransaction edit(m_state.configPath);
     {
         const std::lock_guard lock(m_profileMutex);
         vel::advanceReportRate(m_profile);
+        m_storedProfile.reportRate = m_profile.reportRate;
         changed = m_profile;
         current = m_state.currentProfile;
     }
-    if (m_settingsFile.writeReportRate(changed, current)) {
-        const std::lock_guard lock(m_profileMutex);
-        m_storedProfile.reportRate = changed.reportRate;
-    } else {
+    if (!m_settingsFile.writeReportRate(changed, current) || !m_settingsFile.commit(edit)) {
         writeFailed();
     }
     m_listener->repaintRequested();
