@@ -370,6 +370,14 @@ bool MacroEditor::insertControlClicked() {
 
 int MacroEditor::newGroup() {
     m_table.currentMacro = 0;
+    // The list is read again under its lock: a group another program added since the start
+    // must survive this one's entry.
+    IniTransaction listEdit(m_macroFolder / std::filesystem::path(kGroupListFileName));
+    if (!listEdit.ok()) {
+        message(utf8ToUtf16(listEdit.error()));
+        return -1;
+    }
+    m_groups.loadGroupList(m_macroFolder, m_table);
     if (m_groups.groupCount >= MacroGroups::kMaxGroups) {
         message(messageText(MessageId::MoreThanLimit, m_language));
         return -1;
@@ -384,11 +392,15 @@ int MacroEditor::newGroup() {
     m_groups.groupNames[group] = name;
     ++m_groups.groupCount;
     m_groups.saveGroupList(m_macroFolder);
+    if (!listEdit.commit()) {
+        message(utf8ToUtf16(listEdit.error()));
+    }
     if (!createGroupFile(m_groups.groupFile(m_macroFolder, group))) {
         message(messageText(MessageId::GroupFileNotCreated, m_language));
     }
     clearStepList();
     m_table.macroCount = 0;
+    m_groups.loadMacroNames(m_macroFolder);
     m_groups.groupMacroCounts[group] = 0;
     m_publishedCounts.publish(m_groups);
     m_groups.groupExpanded[group] = 0;

@@ -146,6 +146,19 @@ TEST(StepRows, TextsAndIcons) {
               (std::vector<StepRow>{{u"A", 1}}));
 }
 
+// Another program added a group after this one read the list: a new group here keeps it.
+TEST_F(EditorTest, NewGroupKeepsAGroupAnotherProgramAdded) {
+    IniFile list(m_macros / "macroGrp.ini");
+    ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"Chat"));
+    std::ofstream(m_macros / "Chat.dat", std::ios::binary) << "";
+    EXPECT_EQ(m_editor->newGroup(), 3);
+    EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Office", u"Chat", u"New"}));
+    EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 4);
+    EXPECT_EQ(list.readString(kGroupNameSection, u"2", 39), u"Chat");
+    EXPECT_EQ(list.readString(kGroupNameSection, u"3", 39), u"New");
+}
+
 TEST_F(EditorTest, NewGroupTwiceShowsTheDuplicateAndTheEditRenamesItsFile) {
     const int row = m_editor->newGroup();
     EXPECT_EQ(row, 2);
