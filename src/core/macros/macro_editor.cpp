@@ -458,7 +458,24 @@ void MacroEditor::deleteGroup() {
     if (row == nullptr) {
         return;
     }
-    const auto group = static_cast<std::size_t>(row->group);
+    // The list is read again under its lock and the group found by its name: another program
+    // may have added groups since the start, and they must survive this one's removal.
+    const std::u16string name = m_groups.groupNames[static_cast<std::size_t>(row->group)];
+    IniTransaction listEdit(m_macroFolder / std::filesystem::path(kGroupListFileName));
+    if (!listEdit.ok()) {
+        message(utf8ToUtf16(listEdit.error()));
+        return;
+    }
+    m_groups.loadGroupList(m_macroFolder, m_table);
+    std::size_t group = 0;
+    while (group < m_groups.groupCount && m_groups.groupNames[group] != name) {
+        ++group;
+    }
+    if (group == m_groups.groupCount) {
+        loadMacroNames();
+        rebuildGroupList();
+        return;
+    }
     const auto file = m_groups.groupFile(m_macroFolder, group);
     if (fileExists(file)) {
         std::error_code error;
@@ -471,6 +488,9 @@ void MacroEditor::deleteGroup() {
     m_groups.removeGroup(group);
     m_table.currentGroup = 0;
     m_groups.saveGroupList(m_macroFolder);
+    if (!listEdit.commit()) {
+        message(utf8ToUtf16(listEdit.error()));
+    }
     openCurrentGroup();
     loadMacroNames();
     rebuildGroupList();

@@ -146,8 +146,9 @@ TEST(StepRows, TextsAndIcons) {
               (std::vector<StepRow>{{u"A", 1}}));
 }
 
-// Another program added a group after this one read the list: a new group here keeps it.
-TEST_F(EditorTest, NewGroupKeepsAGroupAnotherProgramAdded) {
+// Another program changed the group list after this one read it: a new group and a deleted
+// one here keep what the other program wrote.
+TEST_F(EditorTest, NewAndDeletedGroupsKeepTheListAnotherProgramWrote) {
     IniFile list(m_macros / "macroGrp.ini");
     ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
     ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"Chat"));
@@ -157,6 +158,16 @@ TEST_F(EditorTest, NewGroupKeepsAGroupAnotherProgramAdded) {
     EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 4);
     EXPECT_EQ(list.readString(kGroupNameSection, u"2", 39), u"Chat");
     EXPECT_EQ(list.readString(kGroupNameSection, u"3", 39), u"New");
+
+    // Chat goes away behind this program's back; deleting New keeps Games and Office.
+    ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"New"));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"3", u""));
+    m_editor->groupRowSelected(3);
+    m_editor->deleteGroup();
+    EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 2);
+    EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Office"}));
+    EXPECT_FALSE(std::filesystem::exists(m_macros / "New.dat"));
 }
 
 TEST_F(EditorTest, NewGroupTwiceShowsTheDuplicateAndTheEditRenamesItsFile) {
