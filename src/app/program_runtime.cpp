@@ -34,6 +34,7 @@ DeviceHooks ProgramRuntime::hooks() {
     h.recording = [this] { return m_driver.recording(); };
     h.currentMacroMode = [this] { return m_driver.currentMacroMode(); };
     h.applySettings = [this] { m_driver.applySettings(); };
+    h.restoreFactorySettings = [this] { m_driver.restoreFactorySettings(); };
     h.appliedLightingMode = [this] { return m_driver.appliedLightingMode(); };
     return h;
 }

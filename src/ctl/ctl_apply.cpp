@@ -13,7 +13,7 @@
 namespace vel {
 
 namespace {
-int applyOpened(CtlContext& context, const std::function<void()>& operation) {
+int applyOpened(CtlContext& context, const std::function<bool()>& operation) {
     Driver& driver = context.driver;
     AppState& state = driver.state();
     state.connected = driver.discoverDevice();
@@ -37,11 +37,15 @@ int applyOpened(CtlContext& context, const std::function<void()>& operation) {
     }
 
     driver.settleAfterOpen();
-    operation();
+    if (!operation()) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s; nothing was applied\n",
+                     driver.writeError().c_str());
+        return kExitFailure;
+    }
     return kExitOk;
 }
 int operateThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer,
-                   const std::function<void()>& operation) {
+                   const std::function<bool()>& operation) {
     context.driver.connectPorts(DriverPorts{transport, pointer, nullptr, nullptr, {}, nullptr});
     const int status = applyOpened(context, operation);
     // The ports belong to the caller: the mouse's handles close before they go.
@@ -53,7 +57,7 @@ int operateThrough(CtlContext& context, HidTransport& transport, SystemPointerSe
 
 int applyThrough(CtlContext& context, HidTransport& transport, SystemPointerSettings& pointer) {
     return operateThrough(context, transport, pointer,
-                          [&context] { context.driver.applySettings(); });
+                          [&context] { return context.driver.applySettings(); });
 }
 
 int runApply(CtlContext& context) {
@@ -65,10 +69,10 @@ int runApply(CtlContext& context) {
 }
 
 int applyCurrentProfile(CtlContext& context) {
-    return withOpenedMouse(context, [&context] { context.driver.applySettings(); });
+    return withOpenedMouse(context, [&context] { return context.driver.applySettings(); });
 }
 
-int withOpenedMouse(CtlContext& context, const std::function<void()>& operation) {
+int withOpenedMouse(CtlContext& context, const std::function<bool()>& operation) {
     // The engine does not run: no pointer injector and no launcher.
     platform::LinuxDriverPorts ports({.simulate = context.options.simulate,
                                       .trace = context.options.trace,

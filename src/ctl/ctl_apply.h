@@ -16,7 +16,8 @@ int applyThrough(CtlContext& context, HidTransport& transport, SystemPointerSett
 // mouse; the trace when one is asked for.
 int applyCurrentProfile(CtlContext& context);
 // Finds and opens the mouse through the ports of the options, then runs operation, which
-// sends to it (an apply, the factory reset). The exit status; kExitNoMouse without a mouse.
-int withOpenedMouse(CtlContext& context, const std::function<void()>& operation);
+// sends to it (an apply, the factory reset). The exit status; kExitNoMouse without a mouse,
+// kExitFailure with the driver's write error told when operation returns false.
+int withOpenedMouse(CtlContext& context, const std::function<bool()>& operation);
 
 } // namespace vel

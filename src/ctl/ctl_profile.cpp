@@ -32,12 +32,17 @@ int runProfile(CtlContext& context) {
         return kExitUsage;
     }
     Driver& driver = context.driver;
-    driver.switchProfile(*number);
+    const auto failed = [&] {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s; nothing was written\n",
+                     driver.writeError().c_str());
+        return kExitFailure;
+    };
     if (!apply) {
-        driver.settingsFile().writeCurrentProfile(*number);
-        return kExitOk;
+        return driver.selectProfile(*number, false) ? kExitOk : failed();
     }
-    return applyCurrentProfile(context);
+    // Without a mouse nothing is sent, so nothing is recorded: "CurConfig" stays.
+    return withOpenedMouse(context,
+                           [&driver, &number] { return driver.selectProfile(*number, true); });
 }
 
 } // namespace vel

@@ -86,16 +86,28 @@ int runSet(CtlContext& context) {
     for (const auto& note : notes) {
         std::fprintf(context.err, "vel-tamsel-ctl: %s\n", note.c_str());
     }
-    driver.settingsFile().writeProfile(edited, number, state.keyCount);
+    // The assignments were checked on the profile read above; they are made again on the
+    // profile as it is under the file's lock, so another program's keys written meanwhile stay.
+    const auto change = [&](SettingsProfile& profile) {
+        for (const auto& assignment : assignments) {
+            applySettingAssignment(profile, state.keyCount, assignment, lookup);
+        }
+    };
+    const auto writeFailed = [&] {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s; nothing was written\n",
+                     driver.writeError().c_str());
+        return kExitFailure;
+    };
     if (!apply) {
-        return kExitOk;
+        return driver.changeStoredProfile(number, change, false) ? kExitOk : writeFailed();
     }
-    if (number != state.currentProfile) {
-        driver.switchProfile(number);
-    } else {
-        driver.editProfile([&edited](SettingsProfile& profile) { profile = edited; });
+    const int status =
+        withOpenedMouse(context, [&] { return driver.changeStoredProfile(number, change, true); });
+    if (status != kExitNoMouse) {
+        return status;
     }
-    return applyCurrentProfile(context);
+    // Without a mouse the profile is stored all the same; the mouse gets it at the next apply.
+    return driver.changeStoredProfile(number, change, false) ? status : writeFailed();
 }
 
 } // namespace vel

@@ -34,7 +34,10 @@ int runLanguage(CtlContext& context) {
     if (context.args.size() != 1 || (context.args[0] != "en" && context.args[0] != "tr")) {
         return usage(context, "language takes en or tr");
     }
-    context.driver.selectLanguage(context.args[0] == "en" ? 1 : 0);
+    if (!context.driver.selectLanguage(context.args[0] == "en" ? 1 : 0)) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s\n", context.driver.writeError().c_str());
+        return kExitFailure;
+    }
     return kExitOk;
 }
 
@@ -43,14 +46,19 @@ int runReset(CtlContext& context) {
         return usage(context, "reset takes no arguments");
     }
     Driver& driver = context.driver;
-    const int status = withOpenedMouse(context, [&driver] { driver.restoreFactorySettings(); });
+    const int status =
+        withOpenedMouse(context, [&driver] { return driver.restoreFactorySettings(); });
     if (status != kExitNoMouse) {
         return status;
     }
     // Without a mouse the file is reset all the same; the mouse gets it at the next apply.
     Driver offline(driver.state().appFolder);
     offline.loadStartupState();
-    offline.restoreFactorySettings();
+    if (!offline.restoreFactorySettings()) {
+        std::fprintf(context.err, "vel-tamsel-ctl: %s; nothing was reset\n",
+                     offline.writeError().c_str());
+        return kExitFailure;
+    }
     std::fprintf(context.err, "vel-tamsel-ctl: the factory settings are stored; nothing was "
                               "sent to the mouse\n");
     return status;

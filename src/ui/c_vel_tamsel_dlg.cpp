@@ -200,6 +200,7 @@ bool CVEL_TamselDlg::initDialog() {
     }
     setWindowIcon(QApplication::windowIcon());
     m_driver.loadStartupState();
+    watchSettingsFile();
     AppState& st = m_driver.state();
     setWindowTitle(qs(st.title()));
     // The pictures of the first paint are decoded on workers while the files are read.
@@ -841,9 +842,37 @@ void CVEL_TamselDlg::exportSettings() {
 }
 
 void CVEL_TamselDlg::restoreFactorySettings() {
-    m_driver.restoreFactoryProfiles();
-    applySettings();
+    if (m_hooks.restoreFactorySettings) {
+        if (m_macroPage != nullptr && currentPage() == kPageMacro) {
+            m_macroPage->commitPendingEdits();
+        }
+        m_hooks.restoreFactorySettings();
+    } else if (m_driver.restoreFactoryProfiles()) {
+        applySettings();
+    }
     requestFullRepaint();
+}
+
+void CVEL_TamselDlg::watchSettingsFile() {
+    const AppState& st = m_driver.state();
+    m_settingsWatcher = new QFileSystemWatcher(this);
+    // The folder too: a replaced file is a new file, which a watch on the old one misses.
+    m_settingsWatcher->addPath(QString::fromStdU16String(st.appFolder.u16string()));
+    m_settingsWatcher->addPath(QString::fromStdU16String(st.configPath.u16string()));
+    connect(m_settingsWatcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { settingsFileChanged(); });
+    connect(m_settingsWatcher, &QFileSystemWatcher::fileChanged, this,
+            [this] { settingsFileChanged(); });
+}
+
+void CVEL_TamselDlg::settingsFileChanged() {
+    const QString config = QString::fromStdU16String(m_driver.state().configPath.u16string());
+    if (!m_settingsWatcher->files().contains(config)) {
+        m_settingsWatcher->addPath(config);
+    }
+    if (m_driver.followOutsideChange()) {
+        requestFullRepaint();
+    }
 }
 
 void CVEL_TamselDlg::selectLanguage(int language) {

@@ -17,6 +17,7 @@
 #include "ui/start_at_login_hooks.h"
 
 #include <QDialog>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -117,6 +118,10 @@ private:
     void updateHover(QPoint pos);
     PageHover hitTest(QPoint pos) const;
     void requestFullRepaint();
+    // config.ini changed on disk (another program, or this one): the core decides whether the
+    // profile shown is read again.
+    void watchSettingsFile();
+    void settingsFileChanged();
     bool recordGuardAllows();
     void buttonDownActions(QPoint pos);
     void buttonUpAction(std::int32_t entry);
@@ -164,6 +169,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     CVelMenu* m_trayMenu = nullptr;
     MacroPageController* m_macroPage = nullptr;
+    QFileSystemWatcher* m_settingsWatcher = nullptr;
     QtFileDialogPresenter m_qtFileDialogs;
     FileDialogPresenter* m_fileDialogs = &m_qtFileDialogs;
     DesktopUrlOpener m_desktopUrls;

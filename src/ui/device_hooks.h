@@ -15,6 +15,9 @@ struct DeviceHooks {
     // True when the mouse was found and opened.
     std::function<bool()> discoverDevice;
     std::function<void()> applySettings;
+    // Every profile back to the factory values and applied, as one change of the settings
+    // file; without it the window resets the profiles and applies through applySettings.
+    std::function<void()> restoreFactorySettings;
     // The device half of the exit sequence: the close report when there is a write handle,
     // the desktop pointer speed back to 10, the workers stopped.
     std::function<void()> exitSequence;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,10 +51,8 @@ struct CtlRun {
     std::filesystem::path output;
 };
 
-// Starts vel-tamsel-ctl with its output (both streams) in outputFile.
-CtlRun start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile) {
-    std::vector<std::string> args{VEL_CTL_PATH};
-    args.insert(args.end(), arguments.begin(), arguments.end());
+// Starts the program args[0] with its output (both streams) in outputFile.
+CtlRun startProgram(std::vector<std::string> args, const std::filesystem::path& outputFile) {
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());
@@ -73,6 +72,13 @@ CtlRun start(const std::vector<std::string>& arguments, const std::filesystem::p
     return run;
 }
 
+// Starts vel-tamsel-ctl with its output (both streams) in outputFile.
+CtlRun start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile) {
+    std::vector<std::string> args{VEL_CTL_PATH};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return startProgram(std::move(args), outputFile);
+}
+
 // The exit status, or -1 when the run did not end in time (it is killed then).
 int finish(const CtlRun& run, std::string& output) {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
@@ -88,6 +94,11 @@ int finish(const CtlRun& run, std::string& output) {
     }
     output = fileText(run.output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The value of one key of config.ini as the file holds it.
+int configValue(const std::filesystem::path& config, const char16_t* section, const char16_t* key) {
+    return IniFile(config).readInt(section, key, 9);
 }
 
 constexpr char kConfig[] = "[PRODUCTNAME]\r\nPRODUCTNAME_EN=Gaming Mouse\r\n"
@@ -331,6 +342,196 @@ TEST_F(CtlReliabilityTest, ImportsAndAppliesAtOnceLeaveWholeFiles) {
         const auto saved = fileText(backup);
         ASSERT_TRUE(saved == before || saved == versions[0] || saved == versions[1]) << saved;
         before = config;
+    }
+}
+
+} // namespace
+} // namespace vel
+
+namespace vel {
+namespace {
+
+// Writers of different keys at once, and an apply beside them, many rounds: every value a run
+// that ended with 0 wrote is there afterwards.
+TEST_F(CtlReliabilityTest, ConcurrentChangesOfDifferentKeysAreAllKept) {
+    const auto config = data() / "config.ini";
+    constexpr int kRounds = 120;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int fire = round % 300;
+        const int speed = 1 + round % 10;
+        const std::vector<std::vector<std::string>> commands{
+            {"set", "--profile", "2", "fire_time=" + std::to_string(fire)},
+            {"set", "--profile", "2", "pointer_speed=" + std::to_string(speed)},
+            {"--simulate", "apply"},
+        };
+        std::vector<CtlRun> runs;
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            auto arguments = commands[c];
+            arguments.insert(arguments.begin(), {"--data-dir", data().string()});
+            runs.push_back(start(arguments, outside("out" + std::to_string(c))));
+        }
+        for (const auto& run : runs) {
+            std::string output;
+            ASSERT_EQ(finish(run, output), kExitOk) << output;
+        }
+        ASSERT_EQ(configValue(config, u"Config2", u"FIRE_TIME"), fire);
+        ASSERT_EQ(configValue(config, u"Config2", u"DPI_SPEED"), speed);
+        // Keys nobody changed stay as they were.
+        ASSERT_EQ(configValue(config, u"Config2", u"LED_STATUS"), 3);
+        ASSERT_EQ(configValue(config, u"Config2", u"K1"), 15);
+    }
+}
+
+// Reading commands on a folder whose group files are briefly no group files: the group list
+// stays byte for byte, and the odd file is told.
+TEST_F(CtlReliabilityTest, ReadingCommandsNeverRewriteTheGroupList) {
+    const auto list = macros() / "macroGrp.ini";
+    IniFile(list).writeInt(kGroupCountSection, kGroupCountKey, 3);
+    IniFile(list).writeString(kGroupNameSection, u"1", u"Office");
+    IniFile(list).writeString(kGroupNameSection, u"2", u"Chat");
+    ASSERT_EQ(::mkfifo((macros() / "Office.dat").c_str(), 0600), 0);
+    std::filesystem::create_symlink(outside("gone.dat"), macros() / "Chat.dat");
+    const std::string before = fileText(list);
+    const std::vector<std::vector<std::string>> commands{
+        {"show"},
+        {"macros"},
+        {"macro", "0", "0"},
+        {"macro", "1", "0"},
+        {"export-group", "1", outside("office-copy.dat").string()},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front() + (command.size() > 1 ? " " + command[1] : ""));
+        std::string output;
+        ctl(command, output);
+        EXPECT_EQ(fileText(list), before);
+        if (command.front() == "macros") {
+            EXPECT_NE(output.find("Office.dat is not a regular file"), std::string::npos) << output;
+            EXPECT_NE(output.find("Chat.dat is a link to nothing"), std::string::npos) << output;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(macros() / "Office.dat"));
+}
+
+// vel-tamsel-ctl with arguments, as an unprivileged user when this test runs as root, whose
+// writes no folder mode stops.
+std::vector<std::string> unprivileged(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{VEL_CTL_PATH};
+    if (::geteuid() == 0) {
+        args.insert(args.begin(),
+                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return args;
+}
+
+// Every writing command on a folder it may not write: status 1, a message naming config.ini
+// and the reason, and config.ini as it was. A config.ini it may not read ends every run at
+// the start, before anything is sent.
+TEST_F(CtlReliabilityTest, FailedWritesAreErrors) {
+    if (::geteuid() == 0) {
+        std::string output;
+        if (::access("/usr/bin/setpriv", X_OK) != 0 ||
+            finish(startProgram(unprivileged({"--version"}), outside("out.txt")), output) !=
+                kExitOk) {
+            GTEST_SKIP() << "running as root, and vel-tamsel-ctl cannot run as the user nobody "
+                            "(no setpriv, or a build folder only root may enter): no folder can "
+                            "refuse a write";
+        }
+    }
+    const auto config = data() / "config.ini";
+    // The unprivileged user must reach the folder and read the file, but not write there.
+    std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(data(), std::filesystem::perms(0555));
+    std::filesystem::permissions(config, std::filesystem::perms(0644));
+    const std::string before = fileText(config);
+    const std::vector<std::vector<std::string>> commands{
+        {"set", "--profile", "2", "fire_time=7"},
+        {"--simulate", "set", "--profile", "2", "--apply", "fire_time=7"},
+        {"--simulate", "apply"},
+        {"--simulate", "profile", "3"},
+        {"profile", "3", "--no-apply"},
+        {"language", "tr"},
+        {"--simulate", "reset"},
+        {"reset"},
+    };
+    const auto run = [&](std::vector<std::string> command, std::string& output) {
+        command.insert(command.begin(), {"--data-dir", data().string()});
+        return finish(startProgram(unprivileged(command), outside("out.txt")), output);
+    };
+    for (const auto& command : commands) {
+        std::string label;
+        for (const auto& word : command) {
+            label += word + " ";
+        }
+        SCOPED_TRACE(label);
+        std::string output;
+        EXPECT_EQ(run(command, output), kExitFailure) << output;
+        EXPECT_NE(output.find(config.string() + " cannot be written: Permission denied"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(fileText(config), before);
+    }
+
+    std::filesystem::permissions(data(), std::filesystem::perms(0755));
+    std::filesystem::permissions(config, std::filesystem::perms(0));
+    for (const auto& command : std::vector<std::vector<std::string>>{
+             {"show"}, {"--simulate", "--trace", outside("trace").string(), "apply"}}) {
+        SCOPED_TRACE(command.back());
+        std::string output;
+        EXPECT_EQ(run(command, output), kExitFailure) << output;
+        EXPECT_NE(output.find(config.string() + " cannot be read: Permission denied"),
+                  std::string::npos)
+            << output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside("trace")) && !fileText(outside("trace")).empty());
+    std::filesystem::permissions(config, std::filesystem::perms(0644));
+}
+
+// The data folder on a full disk (a small tmpfs of the test's own): every writing command ends
+// with status 1, names config.ini and the reason, and leaves the file as it was.
+TEST_F(CtlReliabilityTest, AFullDiskIsAnError) {
+    const auto disk = outside("disk");
+    std::filesystem::create_directory(disk);
+    if (::geteuid() != 0 ||
+        std::system(
+            ("mount -t tmpfs -o size=256k tmpfs " + disk.string() + " 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here (needs root): the full disk "
+                        "is not tried";
+    }
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { (void)std::system(("umount " + at.string()).c_str()); }
+    } unmount{disk};
+    const auto folder = disk / "data";
+    std::filesystem::copy(data(), folder, std::filesystem::copy_options::recursive);
+    const auto config = folder / "config.ini";
+    const std::string before = fileText(config);
+    {
+        // Fill every block left.
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+               filler.flush()) {
+        }
+    }
+    const std::vector<std::vector<std::string>> commands{
+        {"set", "--profile", "2", "fire_time=7"},
+        {"--simulate", "set", "--profile", "2", "--apply", "fire_time=7"},
+        {"--simulate", "apply"},
+        {"--simulate", "profile", "3"},
+        {"language", "tr"},
+        {"--simulate", "reset"},
+    };
+    for (auto command : commands) {
+        SCOPED_TRACE(command[command.size() > 2 ? 1 : 0]);
+        command.insert(command.begin(), {"--data-dir", folder.string()});
+        std::string output;
+        EXPECT_EQ(finish(start(command, outside("out.txt")), output), kExitFailure) << output;
+        EXPECT_NE(output.find(config.string() + " cannot be written: No space left on device"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(fileText(config), before);
     }
 }
 

@@ -41,20 +41,32 @@ bool SettingsApplier::deviceHandles(std::int32_t functionCode) noexcept {
     return (functionCode >= 0 && functionCode <= 6) || (functionCode >= 11 && functionCode <= 17);
 }
 
-void SettingsApplier::ApplySettings() {
+bool SettingsApplier::ApplySettings() {
+    const auto recorded = record();
+    if (!recorded) {
+        return false;
+    }
+    m_host.recorded(*recorded);
+    send(*recorded);
+    return true;
+}
+
+std::optional<SettingsProfile> SettingsApplier::record() {
     // The macro page commits the repeat count being typed (nothing without a window).
     m_host.commitPendingMacroEdits();
-
-    // One copy for the whole sequence: what is sent is what the snapshot and the profile's
-    // section record, even when the executor follows the mouse's DPI level meanwhile.
-    const SettingsProfile profile = m_host.profile();
+    // "CurConfig", the profile's changes and the snapshot go out as one change of the file,
+    // before the sends: a kill midway leaves the old file or the whole new one, and a file
+    // that cannot be written stops the apply before the mouse gets anything.
     const int keyCount = std::clamp(m_host.keyCount(), 0, kProfileButtonCount);
-    const int currentProfile = m_host.currentProfile();
-    const auto keyMap = m_host.keyMap();
+    // The stored profile first: whatever the executor changes between the two reads is newer
+    // in the profile than in the stored one, so nothing older than the file is written.
+    const SettingsProfile stored = m_host.storedProfile();
+    return m_file.writeApplied(m_host.profile(), stored, m_host.currentProfile(), keyCount);
+}
 
-    // "CurConfig", the snapshot and the profile's section go out as one change of the file,
-    // before the sends: a kill midway leaves the old file or the whole new one.
-    m_file.writeApplied(profile, currentProfile, keyCount);
+void SettingsApplier::send(const SettingsProfile& profile) {
+    const int keyCount = std::clamp(m_host.keyCount(), 0, kProfileButtonCount);
+    const auto keyMap = m_host.keyMap();
 
     for (int i = 0; i < keyCount; ++i) {
         const auto button = static_cast<std::size_t>(i);

@@ -1,5 +1,5 @@
-// Apply: sends the whole profile in memory to the mouse and to the desktop in one fixed
-// sequence, records it as the applied snapshot and the current profile in the settings file,
+// Apply: records the profile in memory as the applied snapshot and the current profile in the
+// settings file, then sends it whole to the mouse and to the desktop in one fixed sequence,
 // and prepares the per-button marks and macros the executor plays.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace vel {
 
@@ -21,9 +22,16 @@ public:
     SettingsApplier(SettingsApplierHost& host, SettingsFile& file, VendorReport& report,
                     SystemPointerSettings& pointer, MacroLoader& macros, ButtonPlayTable& table);
 
-    // UI thread. Without a mouse the sends are skipped; the files and the desktop are
-    // written all the same.
-    void ApplySettings();
+    // UI thread: record, then send what was recorded. Without a mouse the sends are skipped;
+    // the files and the desktop are written all the same. False when the settings file could
+    // not be written (its error() says why): nothing is sent then.
+    bool ApplySettings();
+    // The first half: the profile in memory recorded in the settings file as the current
+    // profile and the snapshot. The profile as recorded, or nothing when the file could not
+    // be written. Inside an IniTransaction of the caller, it is part of that one replacement.
+    std::optional<SettingsProfile> record();
+    // The second half: profile to the mouse and the desktop, and the play table filled.
+    void send(const SettingsProfile& profile);
 
     // The lighting mode last applied, read by the lighting preview worker.
     std::uint8_t appliedLightingMode() const noexcept { return m_appliedLightingMode.load(); }

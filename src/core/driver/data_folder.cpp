@@ -71,10 +71,10 @@ std::string checkGivenFolder(const std::filesystem::path& folder) {
     return {};
 }
 
-// The settings file must be one the run can use; anything else in its place is an error
-// rather than a run on all-zero settings.
+// The settings file must be one the run can use; anything else in its place, or a file the
+// user may not read, is an error rather than a run on all-zero settings.
 std::string checkConfigFile(const std::filesystem::path& folder) {
-    const auto status = statDataFile(folder / kConfigFileName);
+    const auto status = readDataFile(folder / kConfigFileName).status;
     switch (status.state) {
     case DataFileState::Regular:
         return {};

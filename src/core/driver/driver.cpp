@@ -8,6 +8,7 @@
 #include "core/macros/macro_file.h"
 #include "core/macros/macro_groups.h"
 #include "core/settings/data_file.h"
+#include "core/settings/ini_transaction.h"
 #include "core/settings/messages.h"
 #include "core/settings/product_key_map.h"
 #include "core/settings/settings_edits.h"
@@ -125,10 +126,50 @@ void Driver::settleAfterOpen() {
     }
 }
 
-void Driver::applySettings() {
-    if (m_applier) {
-        m_applier->ApplySettings();
+bool Driver::applySettings() {
+    return applyAfter({});
+}
+
+bool Driver::applyAfter(const std::function<bool()>& change) {
+    std::optional<SettingsProfile> recorded;
+    SettingsProfile startedFrom;
+    SettingsProfile storedFrom;
+    {
+        IniTransaction edit(m_state.configPath);
+        if (change && !change()) {
+            return writeFailed();
+        }
+        if (m_applier) {
+            storedFrom = storedProfile();
+            startedFrom = profile();
+            recorded = m_applier->record();
+            if (!recorded) {
+                return writeFailed();
+            }
+        }
+        if (!m_settingsFile.commit(edit)) {
+            return writeFailed();
+        }
     }
+    if (recorded) {
+        adoptRecorded(*recorded, startedFrom, storedFrom);
+        m_applier->send(*recorded);
+    }
+    return true;
+}
+
+bool Driver::writeFailed() {
+    m_listener->showMessage(utf8ToUtf16(m_settingsFile.error()));
+    return false;
+}
+
+void Driver::adoptRecorded(const SettingsProfile& recorded, const SettingsProfile& startedFrom,
+                           const SettingsProfile& storedFrom) {
+    // The executor may have followed the mouse meanwhile (DPI level, report rate): what it
+    // changed since the write started stays.
+    const std::lock_guard lock(m_profileMutex);
+    m_profile = withChanges(recorded, m_profile, startedFrom, kProfileButtonCount);
+    m_storedProfile = withChanges(recorded, m_storedProfile, storedFrom, kProfileButtonCount);
 }
 
 std::int32_t Driver::appliedLightingMode() const {
@@ -179,53 +220,163 @@ SettingsProfile Driver::profile() const {
     return m_profile;
 }
 
+SettingsProfile Driver::storedProfile() const {
+    const std::lock_guard lock(m_profileMutex);
+    return m_storedProfile;
+}
+
+bool Driver::hasUnsavedEdits() const {
+    const std::lock_guard lock(m_profileMutex);
+    return m_profile != m_storedProfile;
+}
+
+bool Driver::followOutsideChange() {
+    if (hasUnsavedEdits()) {
+        return false;
+    }
+    loadProfile(m_state.currentProfile, false);
+    m_listener->repaintRequested();
+    return true;
+}
+
 void Driver::loadProfile(int number, bool fromFactory) {
     SettingsProfile loaded = profile();
     m_settingsFile.loadProfile(loaded, number, fromFactory, m_state.keyCount, m_state.language);
     const std::lock_guard lock(m_profileMutex);
     m_profile = loaded;
+    if (!fromFactory) {
+        m_storedProfile = loaded;
+    }
 }
 
-void Driver::saveProfile() {
-    const auto saved = profile();
-    m_settingsFile.writeProfile(saved, m_state.currentProfile, m_state.keyCount);
+bool Driver::saveProfile() {
+    // The stored profile first: a key the executor changes between the two reads is then newer
+    // in edited than in stored, so what is written is never older than what it wrote.
+    const auto stored = storedProfile();
+    const auto edited = profile();
+    SettingsProfile saved = edited;
+    {
+        IniTransaction edit(m_state.configPath);
+        if (!m_settingsFile.writeProfileChanges(edited, stored, m_state.currentProfile,
+                                                m_state.keyCount)) {
+            return writeFailed();
+        }
+        m_settingsFile.loadProfile(saved, m_state.currentProfile, false, m_state.keyCount,
+                                   m_state.language);
+        if (!m_settingsFile.commit(edit)) {
+            return writeFailed();
+        }
+    }
+    adoptRecorded(saved, edited, stored);
     m_listener->repaintRequested();
+    return true;
 }
 
-void Driver::switchProfile(int number) {
-    const auto old = profile();
-    m_settingsFile.writeButtonKeys(old, m_state.currentProfile, m_state.keyCount);
+bool Driver::switchProfileInFile(int number) {
+    if (!m_settingsFile.writeButtonKeyChanges(profile(), storedProfile(), m_state.currentProfile,
+                                              m_state.keyCount)) {
+        return false;
+    }
     {
         const std::lock_guard lock(m_profileMutex);
         m_state.currentProfile = number;
     }
     loadProfile(number, false);
+    return true;
+}
+
+bool Driver::switchProfile(int number) {
+    const int old = m_state.currentProfile;
+    const auto before = profile();
+    const auto stored = storedProfile();
+    IniTransaction edit(m_state.configPath);
+    if (!switchProfileInFile(number) || !m_settingsFile.commit(edit)) {
+        {
+            const std::lock_guard lock(m_profileMutex);
+            m_state.currentProfile = old;
+            m_profile = before;
+            m_storedProfile = stored;
+        }
+        return writeFailed();
+    }
     m_listener->repaintRequested();
+    return true;
+}
+
+bool Driver::selectProfile(int number, bool apply) {
+    if (apply) {
+        return applyAfter([this, number] { return switchProfileInFile(number); });
+    }
+    IniTransaction edit(m_state.configPath);
+    if (!switchProfileInFile(number) || !m_settingsFile.writeCurrentProfile(number) ||
+        !m_settingsFile.commit(edit)) {
+        return writeFailed();
+    }
+    return true;
+}
+
+bool Driver::changeStoredProfile(int number, const std::function<void(SettingsProfile&)>& change,
+                                 bool apply) {
+    const auto write = [&] {
+        // Read under the lock the transaction holds: nothing another program writes can fall
+        // between this read and the write below.
+        SettingsProfile stored = profile();
+        m_settingsFile.loadProfile(stored, number, false, m_state.keyCount, m_state.language);
+        SettingsProfile edited = stored;
+        change(edited);
+        if (!m_settingsFile.writeProfileChanges(edited, stored, number, m_state.keyCount)) {
+            return false;
+        }
+        if (apply) {
+            const std::lock_guard lock(m_profileMutex);
+            m_state.currentProfile = number;
+            m_profile = edited;
+            m_storedProfile = edited;
+        }
+        return true;
+    };
+    if (apply) {
+        return applyAfter(write);
+    }
+    IniTransaction edit(m_state.configPath);
+    return (write() && m_settingsFile.commit(edit)) || writeFailed();
 }
 
 void Driver::takeDeviceDpiLevel(int level) {
     SettingsProfile changed;
     int current = 0;
+    // The file's lock first: no save or apply falls between the change in memory and its
+    // write, so none reads the old value from the file and takes it back into memory.
+    IniTransaction edit(m_state.configPath);
     {
+        // The stored profile follows at once: the key is this thread's to write, not an
+        // unsaved edit of the window that a save would write again.
         const std::lock_guard lock(m_profileMutex);
         m_profile.dpiLevel = level;
+        m_storedProfile.dpiLevel = level;
         changed = m_profile;
         current = m_state.currentProfile;
     }
-    m_settingsFile.writeDpiLevel(changed, current);
+    if (!m_settingsFile.writeDpiLevel(changed, current) || !m_settingsFile.commit(edit)) {
+        writeFailed();
+    }
     m_listener->repaintRequested();
 }
 
 void Driver::advanceReportRate() {
     SettingsProfile changed;
     int current = 0;
+    IniTransaction edit(m_state.configPath);
     {
         const std::lock_guard lock(m_profileMutex);
         vel::advanceReportRate(m_profile);
+        m_storedProfile.reportRate = m_profile.reportRate;
         changed = m_profile;
         current = m_state.currentProfile;
     }
-    m_settingsFile.writeReportRate(changed, current);
+    if (!m_settingsFile.writeReportRate(changed, current) || !m_settingsFile.commit(edit)) {
+        writeFailed();
+    }
     m_listener->repaintRequested();
 }
 
@@ -233,23 +384,29 @@ std::u16string Driver::functionName(std::int32_t code) const {
     return m_functionNames.functionName(code, m_macroNames);
 }
 
-void Driver::revertToSnapshot() {
+bool Driver::revertToSnapshot() {
     SettingsOperations operations(m_settingsFile);
     SettingsProfile reverted = profile();
-    operations.revertToSnapshot(reverted, m_state.keyCount);
+    if (!operations.revertToSnapshot(reverted, m_state.keyCount)) {
+        return writeFailed();
+    }
     {
         const std::lock_guard lock(m_profileMutex);
         m_profile = reverted;
     }
     m_listener->repaintRequested();
+    return true;
 }
 
-void Driver::restoreFactorySettings() {
-    restoreFactoryProfiles();
-    applySettings();
+bool Driver::restoreFactorySettings() {
+    return applyAfter([this] { return restoreProfilesInFile(); });
 }
 
-void Driver::restoreFactoryProfiles() {
+bool Driver::restoreFactoryProfiles() {
+    return restoreProfilesInFile() || writeFailed();
+}
+
+bool Driver::restoreProfilesInFile() {
     SettingsOperations operations(m_settingsFile);
     SettingsProfile restored = profile();
     int current = 0;
@@ -257,14 +414,18 @@ void Driver::restoreFactoryProfiles() {
         const std::lock_guard lock(m_profileMutex);
         current = m_state.currentProfile;
     }
-    operations.restoreFactoryProfiles(restored,
-                                      FactoryButtons{m_state.keyCount, m_state.keyFactoryCode},
-                                      m_state.language, current);
+    if (!operations.restoreFactoryProfiles(restored,
+                                           FactoryButtons{m_state.keyCount, m_state.keyFactoryCode},
+                                           m_state.language, current)) {
+        return false;
+    }
     {
         const std::lock_guard lock(m_profileMutex);
         m_profile = restored;
+        m_storedProfile = restored;
     }
     m_listener->repaintRequested();
+    return true;
 }
 
 bool Driver::importSettings(const std::filesystem::path& chosen) {
@@ -298,14 +459,17 @@ bool Driver::exportSettings(const std::filesystem::path& target) {
     return result.ok();
 }
 
-void Driver::selectLanguage(int language) {
+bool Driver::selectLanguage(int language) {
+    if (!SettingsOperations(m_settingsFile).storeLanguage(language)) {
+        return writeFailed();
+    }
     m_state.language = language;
-    SettingsOperations(m_settingsFile).storeLanguage(language);
     if (m_macros) {
         m_macros->switchLanguage(
             language, m_state.appFolder / (language == 0 ? kOtherMacroFile : kEnglishMacroFile));
     }
     m_listener->repaintRequested();
+    return true;
 }
 
 std::optional<std::u16string> Driver::vendorWebAddress() {

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "core/device/button_play_table.h"
 #include "core/device/device_link.h"
@@ -63,13 +65,35 @@ public:
         edit(m_profile);
     }
 
+    // The profile as last read from or written to its section of config.ini: the profile in
+    // memory differs from it by the edits not yet saved. A write of the profile writes only
+    // those keys, so keys another program changed meanwhile keep their new values.
+    SettingsProfile storedProfile() const;
+    // Whether the profile in memory holds an edit that is not in config.ini.
+    bool hasUnsavedEdits() const;
+    // config.ini was changed by another program: the profile shown is read again unless it
+    // holds unsaved edits, which stay (a later save writes only the keys they changed). True
+    // when it was read again.
+    bool followOutsideChange();
+
     // Fills the profile in memory from section "Config" n (or its factory section).
     void loadProfile(int number, bool fromFactory);
-    // Writes the whole profile to the current profile's section and repaints.
-    void saveProfile();
+    // Writes the edits of the profile to the current profile's section, then holds the
+    // section as it now is (with any key another program changed), and repaints. False when
+    // the file could not be written: told through the listener, the edits stay in memory.
+    bool saveProfile();
     // Keeps the button assignments of the old profile, then loads profile n (1-4); other
     // unsaved edits are dropped. Nothing is sent and "CurConfig" stays until an apply.
-    void switchProfile(int number);
+    // False (told) when the file could not be written; the old profile then stays.
+    bool switchProfile(int number);
+    // The profile command: switchProfile, then an apply or, without one, "CurConfig" set to
+    // number; either way one replacement of config.ini. False (told) on a failed write.
+    bool selectProfile(int number, bool apply);
+    // Reads profile n under the file's lock, runs change on it and writes the keys change
+    // changed; with apply, makes it the current profile and applies it, all in one
+    // replacement of config.ini. False (told) when the file could not be written.
+    bool changeStoredProfile(int number, const std::function<void(SettingsProfile&)>& change,
+                             bool apply);
     // Executor thread: the DPI level the mouse reports after a DPI function.
     void takeDeviceDpiLevel(int level);
     // Executor thread: the report-rate function was pressed.
@@ -77,11 +101,12 @@ public:
 
     // Cancel: the current DPI level goes into the snapshot, then the snapshot replaces the
     // profile in memory. Nothing is sent and the current profile number stays.
-    void revertToSnapshot();
-    // Profiles 1-5 rewritten from the factory values, the current one reloaded and applied.
-    void restoreFactorySettings();
+    bool revertToSnapshot();
+    // Profiles 1-5 rewritten from the factory values, the current one reloaded and applied,
+    // in one replacement of config.ini (the profiles and the snapshot together).
+    bool restoreFactorySettings();
     // The same without the apply, for a front end that applies through its own path.
-    void restoreFactoryProfiles();
+    bool restoreFactoryProfiles();
     // config.ini goes to "config_backup.ini" and chosen replaces it; the current profile is
     // read again either way and nothing is sent. A failure is told through the listener.
     bool importSettings(const std::filesystem::path& chosen);
@@ -90,7 +115,7 @@ public:
     // Stores "VER_SEL" and puts the language in force for the title and the messages, and
     // loads the language's macro file into the group table. The macro folders keep their
     // start-up language; the skin layouts and function names are the front end's to reload.
-    void selectLanguage(int language);
+    bool selectLanguage(int language);
     // The vendor web address when it is an http or https one; otherwise nothing, after the
     // refusal was told through the listener.
     std::optional<std::u16string> vendorWebAddress();
@@ -126,7 +151,11 @@ public:
     std::uint8_t discoverDevice();
     // The firmware needs a moment between the open and the first command.
     void settleAfterOpen();
-    void applySettings();
+    // False (told through the listener) when config.ini could not be written; nothing is sent
+    // then.
+    bool applySettings();
+    // Why the last write of config.ini failed, naming the file.
+    const std::string& writeError() const noexcept { return m_settingsFile.error(); }
     // The lighting mode last sent to the mouse.
     std::int32_t appliedLightingMode() const;
     // The device half of the exit sequence: the workers end (a playing macro releases its
@@ -138,6 +167,19 @@ public:
     HidTransport* transport() noexcept { return m_ports ? &m_ports->transport : nullptr; }
 
 private:
+    // Runs change, then the apply's record, as one replacement of config.ini; then sends what
+    // was recorded. Without a mouse connected only change is written.
+    bool applyAfter(const std::function<bool()>& change);
+    bool switchProfileInFile(int number);
+    bool restoreProfilesInFile();
+    // Tells the listener why the last write failed; false.
+    bool writeFailed();
+    // After a save or an apply recorded it: the profile in memory and the stored one, but for
+    // what changed in them since startedFrom and storedFrom were taken.
+    void adoptRecorded(const SettingsProfile& recorded, const SettingsProfile& startedFrom,
+                       const SettingsProfile& storedFrom);
+    friend class DriverSettingsApplierHost;
+
     NullDriverListener m_nullListener;
     DriverListener* m_listener;
     AppState m_state;
@@ -145,6 +187,7 @@ private:
     // Guards m_profile and, for the executor's writes, m_state.currentProfile.
     mutable std::mutex m_profileMutex;
     SettingsProfile m_profile;
+    SettingsProfile m_storedProfile;
     FunctionNames m_functionNames;
     MacroNameLookup m_macroNames;
     std::optional<DriverPorts> m_ports;

@@ -14,6 +14,14 @@ SettingsProfile DriverSettingsApplierHost::profile() const {
     return m_driver.profile();
 }
 
+SettingsProfile DriverSettingsApplierHost::storedProfile() const {
+    return m_driver.storedProfile();
+}
+
+void DriverSettingsApplierHost::recorded(const SettingsProfile& profile) {
+    m_driver.adoptRecorded(profile, m_driver.profile(), m_driver.storedProfile());
+}
+
 int DriverSettingsApplierHost::keyCount() const {
     return m_driver.state().keyCount;
 }

@@ -14,6 +14,8 @@ public:
 
     void commitPendingMacroEdits() override;
     SettingsProfile profile() const override;
+    SettingsProfile storedProfile() const override;
+    void recorded(const SettingsProfile& profile) override;
     int keyCount() const override;
     std::array<std::uint8_t, kProfileButtonCount> keyMap() const override;
     int currentProfile() const override;

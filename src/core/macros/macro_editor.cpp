@@ -121,6 +121,10 @@ void MacroEditor::loadAtStartup() {
     if (!m_groups.loadGroupList(m_macroFolder, m_table)) {
         message(messageText(MessageId::GroupListMissing, m_language));
     }
+    for (const auto& problem : m_groups.skippedGroupFiles) {
+        message(utf8ToUtf16(problem + (m_language == 1 ? "; the group's macros are not loaded"
+                                                       : "; grubun makroları yüklenmedi")));
+    }
     openCurrentGroup();
     loadMacroNames();
     const auto steps = m_table.records[m_table.currentMacro % GroupMacroTable::kSlots].stepCount();
@@ -366,6 +370,14 @@ bool MacroEditor::insertControlClicked() {
 
 int MacroEditor::newGroup() {
     m_table.currentMacro = 0;
+    // The list is read again under its lock: a group another program added since the start
+    // must survive this one's entry.
+    IniTransaction listEdit(m_macroFolder / std::filesystem::path(kGroupListFileName));
+    if (!listEdit.ok()) {
+        message(utf8ToUtf16(listEdit.error()));
+        return -1;
+    }
+    m_groups.loadGroupList(m_macroFolder, m_table);
     if (m_groups.groupCount >= MacroGroups::kMaxGroups) {
         message(messageText(MessageId::MoreThanLimit, m_language));
         return -1;
@@ -380,11 +392,15 @@ int MacroEditor::newGroup() {
     m_groups.groupNames[group] = name;
     ++m_groups.groupCount;
     m_groups.saveGroupList(m_macroFolder);
+    if (!listEdit.commit()) {
+        message(utf8ToUtf16(listEdit.error()));
+    }
     if (!createGroupFile(m_groups.groupFile(m_macroFolder, group))) {
         message(messageText(MessageId::GroupFileNotCreated, m_language));
     }
     clearStepList();
     m_table.macroCount = 0;
+    m_groups.loadMacroNames(m_macroFolder);
     m_groups.groupMacroCounts[group] = 0;
     m_publishedCounts.publish(m_groups);
     m_groups.groupExpanded[group] = 0;
@@ -442,7 +458,24 @@ void MacroEditor::deleteGroup() {
     if (row == nullptr) {
         return;
     }
-    const auto group = static_cast<std::size_t>(row->group);
+    // The list is read again under its lock and the group found by its name: another program
+    // may have added groups since the start, and they must survive this one's removal.
+    const std::u16string name = m_groups.groupNames[static_cast<std::size_t>(row->group)];
+    IniTransaction listEdit(m_macroFolder / std::filesystem::path(kGroupListFileName));
+    if (!listEdit.ok()) {
+        message(utf8ToUtf16(listEdit.error()));
+        return;
+    }
+    m_groups.loadGroupList(m_macroFolder, m_table);
+    std::size_t group = 0;
+    while (group < m_groups.groupCount && m_groups.groupNames[group] != name) {
+        ++group;
+    }
+    if (group == m_groups.groupCount) {
+        loadMacroNames();
+        rebuildGroupList();
+        return;
+    }
     const auto file = m_groups.groupFile(m_macroFolder, group);
     if (fileExists(file)) {
         std::error_code error;
@@ -455,6 +488,9 @@ void MacroEditor::deleteGroup() {
     m_groups.removeGroup(group);
     m_table.currentGroup = 0;
     m_groups.saveGroupList(m_macroFolder);
+    if (!listEdit.commit()) {
+        message(utf8ToUtf16(listEdit.error()));
+    }
     openCurrentGroup();
     loadMacroNames();
     rebuildGroupList();
@@ -479,6 +515,10 @@ void MacroEditor::resetAllGroups() {
     }
     if (!m_groups.loadGroupList(m_macroFolder, m_table)) {
         message(messageText(MessageId::GroupListMissing, m_language));
+    }
+    for (const auto& problem : m_groups.skippedGroupFiles) {
+        message(utf8ToUtf16(problem + (m_language == 1 ? "; the group's macros are not loaded"
+                                                       : "; grubun makroları yüklenmedi")));
     }
     loadMacroNames();
     openCurrentGroup();

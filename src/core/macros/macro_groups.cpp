@@ -78,13 +78,36 @@ bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroT
                 kGroupNameSection, formatDecimal(static_cast<std::int64_t>(g)), kMaxGroupNameUnits);
         }
     }
+    // A group without a file (or with a name that is no file name) is dropped and the list
+    // rewritten without it, so the group numbers buttons carry mean the same in memory and on
+    // disk. A group file that is there but is no data file now (a FIFO, a link to nothing, a
+    // file that cannot be read) may be one again soon: it is told, its macros are not read
+    // this run, and the group keeps its place in memory and in the list file.
+    skippedGroupFiles.clear();
+    bool dropped = false;
     std::size_t g = 0;
     while (g < groupCount) {
-        if (fileExists(groupFile(folder, g))) {
-            ++g;
+        const auto file = groupFile(folder, g);
+        std::error_code error;
+        const bool link = !file.empty() &&
+                          std::filesystem::is_symlink(std::filesystem::symlink_status(file, error));
+        const auto status = file.empty() ? DataFileStatus{} : statDataFile(file);
+        if (status.state == DataFileState::Missing && !link) {
+            removeGroup(g);
+            dropped = true;
             continue;
         }
-        removeGroup(g);
+        if (status.state == DataFileState::Missing) {
+            skippedGroupFiles.push_back(file.string() + " is a link to nothing");
+        } else if (status.state != DataFileState::Regular) {
+            skippedGroupFiles.push_back(status.error);
+        } else if (const auto contents = readDataFile(file);
+                   contents.status.state != DataFileState::Regular) {
+            skippedGroupFiles.push_back(contents.status.error);
+        }
+        ++g;
+    }
+    if (dropped) {
         saveGroupList(folder);
     }
     return found;
@@ -105,7 +128,7 @@ bool MacroGroups::saveGroupList(const std::filesystem::path& folder) const {
 void MacroGroups::loadMacroNames(const std::filesystem::path& folder) {
     for (std::size_t g = 0; g < groupCount && g < kMaxGroups; ++g) {
         const auto file = groupFile(folder, g);
-        if (file.empty()) {
+        if (file.empty() || !fileExists(file)) {
             groupMacroCounts[g] = 0;
             continue;
         }

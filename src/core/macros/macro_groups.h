@@ -48,6 +48,8 @@ struct MacroGroups {
     std::array<std::array<std::u16string, kMaxMacros>, kMaxGroups> macroNames{};
     std::array<std::uint32_t, kMaxGroups> groupExpanded{};
     std::vector<GroupRow> groupRows;
+    // Why group files of the list were not read at the last loadGroupList, each naming the file.
+    std::vector<std::string> skippedGroupFiles;
 
     // name + ".dat" in folder; empty when the group does not exist or its name could name a
     // file outside folder.
@@ -62,7 +64,9 @@ struct MacroGroups {
     // Reads the group list file. Returns false when the file does not exist (the caller shows
     // the message; the list is then empty). Sets currentGroup to 0 when groups were read.
     // Every listed group whose file is missing (or whose name is not a file name) is dropped,
-    // and the list file is rewritten without it.
+    // and the list file is rewritten without it. A group whose file is there but is no
+    // readable data file stays, in memory and in the file, with its problem in
+    // skippedGroupFiles; the list file is then not written.
     bool loadGroupList(const std::filesystem::path& folder, GroupMacroTable& table);
     // Writes "macGrpNum" then the keys "0" to "29" (empty from groupCount on).
     bool saveGroupList(const std::filesystem::path& folder) const;

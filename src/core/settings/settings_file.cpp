@@ -1,6 +1,8 @@
 #include "core/settings/settings_file.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
@@ -86,54 +88,157 @@ void SettingsFile::loadProfile(SettingsProfile& profile, int number, bool fromFa
     profile.fireTime = read(kFireTimeKey, kValueReadLength);
 }
 
-bool SettingsFile::writeProfile(const SettingsProfile& profile, int number, int keyCount) {
-    IniTransaction edit(path());
-    const auto section = profileSection(number);
-    const auto write = [&](std::u16string_view key, std::int64_t value) {
-        edit.setValue(section, key, formatDecimal(value));
-    };
-    writeButtonKeys(profile, number, keyCount);
-    write(kDpiLevelKey, profile.dpiLevel);
-    write(kWheelStatusKey, profile.wheelStatus);
-    write(kMacroStopModeKey, profile.macroStopMode);
-    for (int j = 0; j < kDpiLevelCount; ++j) {
-        const auto level = static_cast<std::size_t>(j);
-        write(numbered(kDpiStepKey, j), profile.dpiStep[level]);
-        write(numbered(kDpiEnabledKey, j), profile.dpiEnabled[level] != 0 ? 1 : 0);
-    }
-    write(kLightingModeKey, profile.lightingMode);
-    write(kPointerSpeedKey, profile.pointerSpeed);
-    write(kWheelSpeedKey, profile.wheelSpeed);
-    write(kReportRateKey, profile.reportRate);
-    write(kFireTimeKey, profile.fireTime);
-    return edit.commit();
-}
+namespace {
 
-bool SettingsFile::writeButtonKeys(const SettingsProfile& profile, int number, int keyCount) {
-    IniTransaction edit(path());
-    const auto section = profileSection(number);
+struct KeyValue {
+    std::u16string key;
+    std::int64_t value = 0;
+};
+
+// The button keys of a profile as they are written.
+std::vector<KeyValue> buttonValues(const SettingsProfile& profile, int keyCount) {
+    std::vector<KeyValue> values;
     const int buttons = std::clamp(keyCount, 0, kProfileButtonCount);
     for (int i = 0; i < buttons; ++i) {
-        edit.setValue(section, numbered(u"K", i),
-                      formatDecimal(profile.keyFunction[static_cast<std::size_t>(i)]));
+        values.push_back({numbered(u"K", i), profile.keyFunction[static_cast<std::size_t>(i)]});
     }
-    return edit.commit();
+    return values;
+}
+
+// Every key of a profile in the fixed order of the file.
+std::vector<KeyValue> profileValues(const SettingsProfile& profile, int keyCount) {
+    auto values = buttonValues(profile, keyCount);
+    values.push_back({kDpiLevelKey, profile.dpiLevel});
+    values.push_back({kWheelStatusKey, profile.wheelStatus});
+    values.push_back({kMacroStopModeKey, profile.macroStopMode});
+    for (int j = 0; j < kDpiLevelCount; ++j) {
+        const auto level = static_cast<std::size_t>(j);
+        values.push_back({numbered(kDpiStepKey, j), profile.dpiStep[level]});
+        values.push_back({numbered(kDpiEnabledKey, j), profile.dpiEnabled[level] != 0 ? 1 : 0});
+    }
+    values.push_back({kLightingModeKey, profile.lightingMode});
+    values.push_back({kPointerSpeedKey, profile.pointerSpeed});
+    values.push_back({kWheelSpeedKey, profile.wheelSpeed});
+    values.push_back({kReportRateKey, profile.reportRate});
+    values.push_back({kFireTimeKey, profile.fireTime});
+    return values;
+}
+
+// Sets the keys of values into section; with a base (the same keys in the same order), only
+// those whose value differs from it, and those the section lacks (which read as 0, so no other
+// program's value is lost by writing them, and the section stays complete).
+void setValues(IniTransaction& edit, std::u16string_view section,
+               const std::vector<KeyValue>& values, const std::vector<KeyValue>* base) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (base == nullptr || (*base)[i].value != values[i].value ||
+            !edit.document().value(section, values[i].key)) {
+            edit.setValue(section, values[i].key, formatDecimal(values[i].value));
+        }
+    }
+}
+
+template <typename T> void takeChange(T& into, const T& changed, const T& base) {
+    if (changed != base) {
+        into = changed;
+    }
+}
+
+template <typename T, std::size_t N>
+void takeChanges(std::array<T, N>& into, const std::array<T, N>& changed,
+                 const std::array<T, N>& base, std::size_t count) {
+    for (std::size_t i = 0; i < std::min(count, N); ++i) {
+        takeChange(into[i], changed[i], base[i]);
+    }
+}
+
+} // namespace
+
+SettingsProfile withChanges(SettingsProfile current, const SettingsProfile& changed,
+                            const SettingsProfile& base, int keyCount) {
+    takeChanges(current.keyFunction, changed.keyFunction, base.keyFunction,
+                static_cast<std::size_t>(std::clamp(keyCount, 0, kProfileButtonCount)));
+    takeChange(current.wheelStatus, changed.wheelStatus, base.wheelStatus);
+    takeChange(current.macroStopMode, changed.macroStopMode, base.macroStopMode);
+    takeChange(current.dpiLevel, changed.dpiLevel, base.dpiLevel);
+    takeChanges(current.dpiStep, changed.dpiStep, base.dpiStep, kDpiLevelCount);
+    for (std::size_t j = 0; j < current.dpiEnabled.size(); ++j) {
+        // Stored as 0 or 1: a change of one non-zero value to another is none.
+        if ((changed.dpiEnabled[j] != 0) != (base.dpiEnabled[j] != 0)) {
+            current.dpiEnabled[j] = changed.dpiEnabled[j];
+        }
+    }
+    takeChange(current.lightingMode, changed.lightingMode, base.lightingMode);
+    takeChange(current.pointerSpeed, changed.pointerSpeed, base.pointerSpeed);
+    takeChange(current.wheelSpeed, changed.wheelSpeed, base.wheelSpeed);
+    takeChange(current.reportRate, changed.reportRate, base.reportRate);
+    takeChange(current.fireTime, changed.fireTime, base.fireTime);
+    return current;
+}
+
+bool SettingsFile::commit(IniTransaction& edit) {
+    if (!edit.commit()) {
+        m_error = edit.error().empty() ? path().string() + " cannot be written" : edit.error();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+bool SettingsFile::writeProfile(const SettingsProfile& profile, int number, int keyCount) {
+    IniTransaction edit(path());
+    setValues(edit, profileSection(number), profileValues(profile, keyCount), nullptr);
+    return commit(edit);
+}
+
+bool SettingsFile::writeProfileChanges(const SettingsProfile& profile, const SettingsProfile& base,
+                                       int number, int keyCount) {
+    IniTransaction edit(path());
+    const auto before = profileValues(base, keyCount);
+    setValues(edit, profileSection(number), profileValues(profile, keyCount), &before);
+    return commit(edit);
+}
+
+bool SettingsFile::writeButtonKeyChanges(const SettingsProfile& profile,
+                                         const SettingsProfile& base, int number, int keyCount) {
+    IniTransaction edit(path());
+    const auto before = buttonValues(base, keyCount);
+    setValues(edit, profileSection(number), buttonValues(profile, keyCount), &before);
+    return commit(edit);
 }
 
 bool SettingsFile::writeDpiLevel(const SettingsProfile& profile, int number) {
-    return m_ini.writeInt(profileSection(number), kDpiLevelKey, profile.dpiLevel);
+    IniTransaction edit(path());
+    edit.setValue(profileSection(number), kDpiLevelKey, formatDecimal(profile.dpiLevel));
+    return commit(edit);
 }
 
 bool SettingsFile::writeReportRate(const SettingsProfile& profile, int number) {
-    return m_ini.writeInt(profileSection(number), kReportRateKey, profile.reportRate);
+    IniTransaction edit(path());
+    edit.setValue(profileSection(number), kReportRateKey, formatDecimal(profile.reportRate));
+    return commit(edit);
 }
 
-bool SettingsFile::writeApplied(const SettingsProfile& profile, int currentProfile, int keyCount) {
+std::optional<SettingsProfile> SettingsFile::writeApplied(const SettingsProfile& profile,
+                                                          const SettingsProfile& base,
+                                                          int currentProfile, int keyCount) {
     IniTransaction edit(path());
-    writeCurrentProfile(currentProfile);
-    writeProfile(profile, kSnapshotProfile, keyCount);
-    writeProfile(profile, currentProfile, keyCount);
-    return edit.commit();
+    if (!edit.ok()) {
+        commit(edit);
+        return std::nullopt;
+    }
+    edit.setValue(kInitSection, kCurConfigKey, formatDecimal(currentProfile));
+    // The section as it is now, under the lock, with this program's changes on top: what
+    // another program changed and this one did not is kept, in the snapshot too.
+    SettingsProfile recorded = profile;
+    loadProfile(recorded, currentProfile, false, keyCount, 0);
+    recorded = withChanges(recorded, profile, base, keyCount);
+    setValues(edit, profileSection(kSnapshotProfile), profileValues(recorded, keyCount), nullptr);
+    const auto before = profileValues(base, keyCount);
+    setValues(edit, profileSection(currentProfile), profileValues(profile, keyCount), &before);
+    if (!commit(edit)) {
+        return std::nullopt;
+    }
+    return recorded;
 }
 
 CurrentProfile SettingsFile::readCurrentProfile() const {
@@ -144,7 +249,9 @@ CurrentProfile SettingsFile::readCurrentProfile() const {
 }
 
 bool SettingsFile::writeCurrentProfile(int number) {
-    return m_ini.writeInt(kInitSection, kCurConfigKey, number);
+    IniTransaction edit(path());
+    edit.setValue(kInitSection, kCurConfigKey, formatDecimal(number));
+    return commit(edit);
 }
 
 int SettingsFile::readLanguage() const {
@@ -152,7 +259,9 @@ int SettingsFile::readLanguage() const {
 }
 
 bool SettingsFile::writeLanguage(int language) {
-    return m_ini.writeInt(kInitSection, kVerSelKey, language != 0 ? 1 : 0);
+    IniTransaction edit(path());
+    edit.setValue(kInitSection, kVerSelKey, formatDecimal(language != 0 ? 1 : 0));
+    return commit(edit);
 }
 
 } // namespace vel

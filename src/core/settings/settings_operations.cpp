@@ -8,6 +8,7 @@
 #include "core/settings/data_file_lock.h"
 #include "core/settings/ini_document.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/ini_transaction.h"
 
 namespace vel {
 
@@ -145,21 +146,38 @@ std::filesystem::path SettingsOperations::backupPath() const {
     return m_file.path().parent_path() / kSettingsBackupFileName;
 }
 
-void SettingsOperations::revertToSnapshot(SettingsProfile& profile, int keyCount) {
-    m_file.writeDpiLevel(profile, kSnapshotProfile);
-    m_file.loadProfile(profile, kSnapshotProfile, false, keyCount, 0);
+bool SettingsOperations::revertToSnapshot(SettingsProfile& profile, int keyCount) {
+    IniTransaction edit(m_file.path());
+    if (!m_file.writeDpiLevel(profile, kSnapshotProfile)) {
+        return false;
+    }
+    SettingsProfile reverted = profile;
+    m_file.loadProfile(reverted, kSnapshotProfile, false, keyCount, 0);
+    if (!m_file.commit(edit)) {
+        return false;
+    }
+    profile = reverted;
+    return true;
 }
 
-void SettingsOperations::restoreFactoryProfiles(SettingsProfile& profile,
+bool SettingsOperations::restoreFactoryProfiles(SettingsProfile& profile,
                                                 const FactoryButtons& buttons, int language,
                                                 int currentProfile) {
-    profile = builtInFactoryProfile(profile, buttons);
-    m_file.writeProfile(profile, kFirstProfile, buttons.keyCount);
-    for (int n = kLastFactoryProfile; n > kFirstProfile; --n) {
-        m_file.loadProfile(profile, n, true, buttons.keyCount, language);
-        m_file.writeProfile(profile, n, buttons.keyCount);
+    // Every profile in one replacement of the file: a kill leaves all of them as they were or
+    // all reset, and the factory sections are read from the same version as the one written.
+    IniTransaction edit(m_file.path());
+    SettingsProfile restored = builtInFactoryProfile(profile, buttons);
+    bool written = m_file.writeProfile(restored, kFirstProfile, buttons.keyCount);
+    for (int n = kLastFactoryProfile; n > kFirstProfile && written; --n) {
+        m_file.loadProfile(restored, n, true, buttons.keyCount, language);
+        written = m_file.writeProfile(restored, n, buttons.keyCount);
     }
-    m_file.loadProfile(profile, currentProfile, false, buttons.keyCount, language);
+    if (!written || !m_file.commit(edit)) {
+        return false;
+    }
+    m_file.loadProfile(restored, currentProfile, false, buttons.keyCount, language);
+    profile = restored;
+    return true;
 }
 
 SettingsCopyResult SettingsOperations::importFrom(const std::filesystem::path& chosen) {
@@ -199,8 +217,8 @@ SettingsCopyResult SettingsOperations::exportTo(const std::filesystem::path& tar
     return replaceLocked(target, config.bytes, SettingsCopyError::WriteFailed);
 }
 
-void SettingsOperations::storeLanguage(int language) {
-    m_file.writeLanguage(language);
+bool SettingsOperations::storeLanguage(int language) {
+    return m_file.writeLanguage(language);
 }
 
 VendorWebAddress SettingsOperations::vendorWebAddress() const {

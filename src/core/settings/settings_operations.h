@@ -62,12 +62,16 @@ public:
 
     // The current DPI level goes into the snapshot (the mouse may have changed it since the
     // last apply), then the snapshot replaces the profile in memory.
-    void revertToSnapshot(SettingsProfile& profile, int keyCount);
+    // False when the file could not be written (the file's error() says why); the profile
+    // in memory is then unchanged.
+    bool revertToSnapshot(SettingsProfile& profile, int keyCount);
 
     // Profile 1 from the built-in values and the product's factory codes, profiles 5, 4, 3, 2
     // from their factory sections (a missing one writes zeros), then the current profile is
     // loaded into memory. macroStopMode keeps its value in memory. Sending is the caller's.
-    void restoreFactoryProfiles(SettingsProfile& profile, const FactoryButtons& buttons,
+    // All of it is one replacement of config.ini; on failure nothing is written, the profile
+    // in memory stays and false comes back.
+    bool restoreFactoryProfiles(SettingsProfile& profile, const FactoryButtons& buttons,
                                 int language, int currentProfile);
 
     // config.ini goes to the backup file, then the chosen file replaces config.ini; each
@@ -82,7 +86,7 @@ public:
     SettingsCopyResult exportTo(const std::filesystem::path& target) const;
 
     // Stores "VER_SEL" as 0 or 1.
-    void storeLanguage(int language);
+    bool storeLanguage(int language);
 
     // "VENDOR_URL" of section "PRODUCT": only an http or https address is offered.
     VendorWebAddress vendorWebAddress() const;

@@ -2,12 +2,26 @@
 
 #include "../settings/temp_folder.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
 #include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/device/recording_pointer_settings.h"
+#include "core/device/simulated_mouse.h"
+#include "core/device/sleeper.h"
+#include "core/settings/data_file.h"
 
 namespace vel {
 namespace {
@@ -181,6 +195,102 @@ TEST_F(DriverTest, FailuresOfTheWholeFileOperationsAreTold) {
     // A file refused before anything was copied leaves the profile in memory as it was.
     EXPECT_EQ(driver.profile().keyFunction[2], 258);
     EXPECT_EQ(driver.profile().fireTime, 333);
+}
+
+class NoSleep final : public Sleeper {
+public:
+    void sleepFor(std::chrono::milliseconds) override {}
+};
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One run of an operation as vel-tamsel-ctl makes it: a Driver on the folder with the
+// simulated mouse opened.
+void runWithMouse(const std::filesystem::path& folder, const std::function<void(Driver&)>& op) {
+    SimulatedMouse mouse;
+    RecordingPointerSettings pointer;
+    NoSleep sleeper;
+    Driver driver(folder);
+    driver.loadStartupState();
+    driver.connectPorts(DriverPorts{mouse, pointer, nullptr, nullptr, {}, &sleeper});
+    driver.discoverDevice();
+    op(driver);
+    driver.link().close();
+}
+
+// A process killed at any point of a factory reset or of a set with apply leaves config.ini
+// wholly as it was or wholly as the operation makes it: all profiles reset or none, the profile
+// and the snapshot together.
+TEST_F(DriverTest, AKillDuringResetOrSetWithApplyLeavesTheWholeOldOrNewFile) {
+    std::string before = kConfig;
+    for (const char* profile : {"1", "4", "5"}) {
+        before += std::string("[Config") + profile + "]\r\nK0=1\r\nFIRE_TIME=7\r\n";
+    }
+    before += "[Config6]\r\nK0=1\r\nFIRE_TIME=7\r\n";
+    const auto config = m_folder.path() / "config.ini";
+    struct Operation {
+        const char* name;
+        std::function<void(Driver&)> run;
+    };
+    const Operation operations[] = {
+        {"reset", [](Driver& driver) { ASSERT_TRUE(driver.restoreFactorySettings()); }},
+        {"set --apply",
+         [](Driver& driver) {
+             ASSERT_TRUE(driver.changeStoredProfile(
+                 3, [](SettingsProfile& profile) { profile.fireTime = 9; }, true));
+         }},
+    };
+    std::mt19937 random(2026);
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        ASSERT_TRUE(replaceDataFile(config, before).empty());
+        const auto begin = std::chrono::steady_clock::now();
+        runWithMouse(m_folder.path(), operation.run);
+        const auto oneRun = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - begin);
+        const std::string after = bytesOf(config);
+        ASSERT_NE(after, before);
+        // Over several runs: a forked child's first writes are slower than the parent's.
+        std::uniform_int_distribution<std::int64_t> killAfter(0, 4 * oneRun.count());
+        int oldSeen = 0;
+        int newSeen = 0;
+        constexpr int kKills = 80;
+        for (int round = 0; round < kKills; ++round) {
+            ASSERT_TRUE(replaceDataFile(config, before).empty());
+            int started[2];
+            ASSERT_EQ(pipe(started), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(started[0]);
+                const char ready = 1;
+                (void)!write(started[1], &ready, 1);
+                for (;;) {
+                    runWithMouse(m_folder.path(), operation.run);
+                    (void)replaceDataFile(config, before);
+                }
+            }
+            close(started[1]);
+            char ready = 0;
+            ASSERT_EQ(read(started[0], &ready, 1), 1);
+            close(started[0]);
+            std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
+            ASSERT_EQ(kill(child, SIGKILL), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const std::string left = bytesOf(config);
+            ASSERT_TRUE(left == before || left == after) << "kill " << round << ":\n" << left;
+            oldSeen += left == before ? 1 : 0;
+            newSeen += left == after ? 1 : 0;
+        }
+        // The kills fell on both sides of the replacement.
+        EXPECT_GT(oldSeen, 0);
+        EXPECT_GT(newSeen, 0);
+    }
+    removeStaleTemporaries(m_folder.path());
 }
 
 } // namespace

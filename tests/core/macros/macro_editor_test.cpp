@@ -146,6 +146,30 @@ TEST(StepRows, TextsAndIcons) {
               (std::vector<StepRow>{{u"A", 1}}));
 }
 
+// Another program changed the group list after this one read it: a new group and a deleted
+// one here keep what the other program wrote.
+TEST_F(EditorTest, NewAndDeletedGroupsKeepTheListAnotherProgramWrote) {
+    IniFile list(m_macros / "macroGrp.ini");
+    ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"Chat"));
+    std::ofstream(m_macros / "Chat.dat", std::ios::binary) << "";
+    EXPECT_EQ(m_editor->newGroup(), 3);
+    EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Office", u"Chat", u"New"}));
+    EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 4);
+    EXPECT_EQ(list.readString(kGroupNameSection, u"2", 39), u"Chat");
+    EXPECT_EQ(list.readString(kGroupNameSection, u"3", 39), u"New");
+
+    // Chat goes away behind this program's back; deleting New keeps Games and Office.
+    ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"New"));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"3", u""));
+    m_editor->groupRowSelected(3);
+    m_editor->deleteGroup();
+    EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 2);
+    EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Office"}));
+    EXPECT_FALSE(std::filesystem::exists(m_macros / "New.dat"));
+}
+
 TEST_F(EditorTest, NewGroupTwiceShowsTheDuplicateAndTheEditRenamesItsFile) {
     const int row = m_editor->newGroup();
     EXPECT_EQ(row, 2);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 
 #include "../settings/temp_folder.h"
 #include "core/macros/group_name.h"
@@ -14,6 +18,11 @@ namespace vel {
 namespace {
 
 constexpr int kEnglish = 1;
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void writeList(const std::filesystem::path& folder, std::initializer_list<const char16_t*> names,
                const char16_t* count = nullptr) {
@@ -61,6 +70,36 @@ TEST(MacroGroups, GroupsWithoutAFileAreDroppedAndTheListRewritten) {
         EXPECT_EQ(keys[static_cast<std::size_t>(g)], formatDecimal(g));
         EXPECT_EQ(ini.readString(kGroupNameSection, keys[static_cast<std::size_t>(g)], 39), u"");
     }
+}
+
+TEST(MacroGroups, OddGroupFilesAreToldAndKeptAndTheListIsNotWritten) {
+    TempFolder folder;
+    writeList(folder.path(), {u"A", u"C", u"D", u"E", u"F"});
+    writeGroup(folder.path() / "A.dat", {u"a0"});
+    writeGroup(folder.path() / "D.dat", {u"d0", u"d1"});
+    // C is a link to nothing, E a folder, F a FIFO: no group files now, but may be again.
+    std::filesystem::create_symlink(folder.path() / "gone.dat", folder.path() / "C.dat");
+    std::filesystem::create_directory(folder.path() / "E.dat");
+    ASSERT_EQ(::mkfifo((folder.path() / "F.dat").c_str(), 0600), 0);
+    const auto listBefore = bytesOf(folder.path() / "macroGrp.ini");
+
+    MacroGroups groups;
+    GroupMacroTable table;
+    ASSERT_TRUE(groups.loadGroupList(folder.path(), table));
+    groups.loadMacroNames(folder.path());
+    EXPECT_EQ(groups.groupCount, 5);
+    const std::array<std::u16string, 5> names{u"A", u"C", u"D", u"E", u"F"};
+    const std::array<std::int32_t, 5> counts{1, 0, 2, 0, 0};
+    for (std::size_t g = 0; g < names.size(); ++g) {
+        EXPECT_EQ(groups.groupNames[g], names[g]) << g;
+        EXPECT_EQ(groups.groupMacroCounts[g], counts[g]) << g;
+    }
+    ASSERT_EQ(groups.skippedGroupFiles.size(), 3U);
+    EXPECT_NE(groups.skippedGroupFiles[0].find("C.dat"), std::string::npos);
+    EXPECT_NE(groups.skippedGroupFiles[1].find("E.dat"), std::string::npos);
+    EXPECT_NE(groups.skippedGroupFiles[2].find("F.dat"), std::string::npos);
+    EXPECT_EQ(bytesOf(folder.path() / "macroGrp.ini"), listBefore);
+    EXPECT_EQ(loadMacroFromGroup(folder.path(), 2, 1, kEnglish).name(), u"d1");
 }
 
 TEST(MacroGroups, NamesThatAreNotFileNamesAreDroppedLikeMissingFiles) {

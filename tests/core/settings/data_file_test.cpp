@@ -176,7 +176,7 @@ TEST_F(DataFileTest, ApplyRecordsItsThreeSectionsAsOneChange) {
     SettingsProfile profile;
     profile.fireTime = 120;
     profile.dpiEnabled[1] = 1;
-    ASSERT_TRUE(SettingsFile(path).writeApplied(profile, 2, 1));
+    ASSERT_TRUE(SettingsFile(path).writeApplied(profile, SettingsProfile{}, 2, 1));
     const IniFile ini(path);
     EXPECT_EQ(ini.sectionNames(), (std::vector<std::u16string>{u"Init", u"Config6", u"Config2"}));
     EXPECT_EQ(ini.readInt(u"Config6", u"FIRE_TIME", 4), 120);

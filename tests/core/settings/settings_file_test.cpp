@@ -156,7 +156,7 @@ TEST(SettingsFile, WriteButtonKeysOnly) {
     SettingsProfile profile;
     profile.keyFunction = {1, 2, 0, 0, 0, 0, 0, 0, 0};
     profile.fireTime = 10;
-    file.writeButtonKeys(profile, 4, 2);
+    ASSERT_TRUE(file.writeButtonKeyChanges(profile, SettingsProfile{}, 4, 2));
     EXPECT_EQ(textOf(file.path()), "[Config4]\r\nK0=1\r\nK1=2\r\n");
 }
 
