@@ -6,6 +6,7 @@
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "core/skin/popup_menu_rules.h"
+#include "core/skin/window_placement.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
@@ -24,6 +25,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -327,7 +329,15 @@ int CVEL_TamselApp::run() {
                                                   st.keyMap.begin() +
                                                       std::clamp(st.keyCount, 0, kMaxKeyCount));
                 panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
-                panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
+                panel->adjustSize();
+                const QRect frame = dlg.frameGeometry();
+                const QRect screen =
+                    dlg.screen() != nullptr ? dlg.screen()->availableGeometry() : frame;
+                const SkinRect placed =
+                    placeBeside({frame.x(), frame.y(), frame.width(), frame.height()},
+                                panel->width(), panel->height(), kPanelGap,
+                                {screen.x(), screen.y(), screen.width(), screen.height()});
+                panel->move(placed.x, placed.y);
                 panel->show();
             },
             Qt::SingleShotConnection);

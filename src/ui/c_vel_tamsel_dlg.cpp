@@ -6,6 +6,7 @@
 #include "core/skin/skin_loader.h"
 #include "core/skin/skin_problems.h"
 #include "ui/c_about_dlg.h"
+#include "ui/confirm_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
 #include "ui/warning_dlg.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <utility>
 
 namespace vel {
 namespace {
@@ -267,6 +269,7 @@ void CVEL_TamselDlg::createMacroPage() {
     context.skinFolder = [this] { return m_driver.state().skinFolder; };
     context.iconFolder = m_driver.state().appFolder / "icons";
     context.messages = &m_messages;
+    context.confirm = [this](MessageId question) { return confirmed(question); };
     m_macroPage = new MacroPageController(std::move(context), this);
     connect(m_macroPage, &MacroPageController::repaintWanted, this, [this] { update(); });
 }
@@ -439,15 +442,19 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
     }
 }
 
+std::size_t CVEL_TamselDlg::mainHitCount() const {
+    // Off the main page only the common controls of the main layout are on the window.
+    return currentPage() == kPageMain ? kMainEntryCount
+                                      : static_cast<std::size_t>(kCommonControlCount);
+}
+
 PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
     PageHover h;
-    const bool mainPage = currentPage() == kPageMain;
     const auto test = [&](const SkinLayout& l, std::size_t count) {
         const std::vector<SkinRect> rects = l.rects();
         return hitTestRects(pos.x(), pos.y(), rects, count);
     };
-    h.main = test(m_layouts.main,
-                  mainPage ? kMainEntryCount : static_cast<std::size_t>(kCommonControlCount));
+    h.main = test(m_layouts.main, mainHitCount());
     h.advanced = test(m_layouts.advanced, kAdvancedEntryCount);
     h.macro = test(m_layouts.macro, kMacroEntryCount);
     h.lighting = test(m_layouts.lighting, kLightingEntryCount);
@@ -659,9 +666,11 @@ void CVEL_TamselDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     updateHover(event->position().toPoint());
+    m_pressedAt.reset();
     if (!recordGuardAllows()) {
         return;
     }
+    m_pressedAt = event->position().toPoint();
     if (m_hover.any()) {
         m_pressed = true;
         requestFullRepaint();
@@ -730,9 +739,14 @@ void CVEL_TamselDlg::mouseReleaseEvent(QMouseEvent* event) {
     }
     m_pressed = false;
     requestFullRepaint();
-    m_hover = hitTest(event->position().toPoint());
-    buttonUpAction(m_hover.main);
+    const QPoint at = event->position().toPoint();
+    m_hover = hitTest(at);
     m_sliderDrag = false;
+    if (const std::optional<QPoint> pressedAt = std::exchange(m_pressedAt, std::nullopt)) {
+        const std::vector<SkinRect> rects = m_layouts.main.rects();
+        buttonUpAction(
+            hitTestClick(pressedAt->x(), pressedAt->y(), at.x(), at.y(), rects, mainHitCount()));
+    }
     QDialog::mouseReleaseEvent(event);
 }
 
@@ -826,7 +840,16 @@ void CVEL_TamselDlg::exportSettings() {
     requestFullRepaint();
 }
 
+bool CVEL_TamselDlg::confirmed(MessageId question) {
+    const AppState& st = m_driver.state();
+    return ConfirmDlg::ask(m_layouts.warning, messageText(question, st.language), m_pictures,
+                           st.skinFolder, this);
+}
+
 void CVEL_TamselDlg::restoreFactorySettings() {
+    if (!confirmed(MessageId::ConfirmFactory)) {
+        return;
+    }
     m_driver.restoreFactoryProfiles();
     applySettings();
     requestFullRepaint();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/driver/driver_listener.h"
+#include "core/settings/messages.h"
 #include "core/skin/lighting_preview.h"
 #include "ui/c_vel_menu.h"
 #include "ui/desktop_url_opener.h"
@@ -112,6 +113,7 @@ private:
     void createMacroPage();
     void updateHover(QPoint pos);
     PageHover hitTest(QPoint pos) const;
+    std::size_t mainHitCount() const;
     void requestFullRepaint();
     bool recordGuardAllows();
     void buttonDownActions(QPoint pos);
@@ -135,6 +137,8 @@ private:
     void restoreFactorySettings();
     void selectLanguage(int language);
     void openVendorWebAddress();
+    // The question before a command that cannot be undone: true for Confirm.
+    bool confirmed(MessageId question);
 
     Driver& m_driver;
     DeviceHooks m_hooks;
@@ -148,6 +152,8 @@ private:
     PageHover m_hover;
     PageHover m_painted;
     bool m_pressed = false;
+    // Where the left button went down on the window; a release runs only the control pressed.
+    std::optional<QPoint> m_pressedAt;
     bool m_sliderDrag = false;
     bool m_exited = false;
     int m_startStatus = 0;

@@ -71,6 +71,10 @@ bool KeyboardGrab::eventFilter(QObject* watched, QEvent* event) {
         // No shortcut of any window acts on a grabbed key.
         event->accept();
         return true;
+    case QEvent::ContextMenu:
+        // The Menu key comes as a context menu event of its own besides its key press: the
+        // menu it would open would take the next click, the one that stops the recording.
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace vel {
 
@@ -37,6 +38,7 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -49,6 +51,8 @@ private:
     QRegion m_shape;
     std::int32_t m_hovered;
     std::int32_t m_painted;
+    // Where the left button went down; a release answers only on the control pressed.
+    std::optional<QPoint> m_pressedAt;
     int m_paints = 0;
 };
 

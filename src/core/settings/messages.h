@@ -30,6 +30,10 @@ enum class MessageId {
     WebAddressRefused, // followed by the address
     // Recording or key capture where no X server can grab the whole keyboard.
     KeyboardNotGrabbed,
+    // The questions before commands that cannot be undone.
+    ConfirmFactory,
+    ConfirmResetAllGroups,
+    ConfirmDeleteGroup,
 };
 
 // The English text for a non-zero language, the Turkish text for 0; messages that exist in
