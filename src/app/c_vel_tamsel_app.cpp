@@ -1,4 +1,5 @@
 #include "app/c_vel_tamsel_app.h"
+#include "app/accessibility_bus_guard.h"
 
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
@@ -16,6 +17,7 @@
 #include "ui/message_box_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_fonts.h"
+#include "ui/skinned_controls.h"
 #include "ui/tracing_url_opener.h"
 
 #include <QCommandLineParser>
@@ -188,6 +190,8 @@ CVEL_TamselApp::CVEL_TamselApp(int& argc, char** argv) : QApplication(argc, argv
 }
 
 int CVEL_TamselApp::run() {
+    const AccessibilityBusGuard accessibilityGuard;
+    installSkinnedAccessibility();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Configuration and macro driver for the gaming mouse, in the tray."));

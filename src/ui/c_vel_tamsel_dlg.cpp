@@ -448,6 +448,46 @@ std::size_t CVEL_TamselDlg::mainHitCount() const {
                                       : static_cast<std::size_t>(kCommonControlCount);
 }
 
+std::vector<SkinnedControl> CVEL_TamselDlg::accessibleControls() const {
+    std::vector<SkinnedControl> controls;
+    const auto add = [&controls](const SkinLayout& layout, std::size_t entry, QString name,
+                                 QAccessible::Role role) {
+        const SkinRect r = layout.rect(entry);
+        if (!name.isEmpty() && r.width > 0 && r.height > 0) {
+            controls.push_back({std::move(name), QRect(r.x, r.y, r.width, r.height), role});
+        }
+    };
+    const auto captions = [&add](const SkinLayout& layout, std::size_t from, std::size_t to,
+                                 QAccessible::Role role) {
+        for (std::size_t i = from; i < to; ++i) {
+            add(layout, i, qs(layout.caption(i)), role);
+        }
+    };
+    captions(m_layouts.main, 0, static_cast<std::size_t>(kCommonControlCount), QAccessible::Button);
+    switch (currentPage()) {
+    case kPageMain: {
+        captions(m_layouts.main, static_cast<std::size_t>(kLogoEntry) + 1,
+                 static_cast<std::size_t>(kFirstButtonRow), QAccessible::StaticText);
+        const PagePaintState state = paintState();
+        for (int k = 0; k < state.keyCount && k < static_cast<int>(state.buttonNames.size()); ++k) {
+            add(m_layouts.main, static_cast<std::size_t>(kFirstButtonRow + k),
+                state.buttonNames[static_cast<std::size_t>(k)], QAccessible::Button);
+        }
+        break;
+    }
+    case kPageAdvanced:
+        captions(m_layouts.advanced, 0, kAdvancedEntryCount, QAccessible::Button);
+        break;
+    case kPageMacro:
+        captions(m_layouts.macro, 0, kMacroEntryCount, QAccessible::Button);
+        break;
+    default:
+        captions(m_layouts.lighting, 0, kLightingEntryCount, QAccessible::Button);
+        break;
+    }
+    return controls;
+}
+
 PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
     PageHover h;
     const auto test = [&](const SkinLayout& l, std::size_t count) {

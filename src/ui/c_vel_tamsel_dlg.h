@@ -14,6 +14,7 @@
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
+#include "ui/skinned_controls.h"
 #include "ui/start_at_login_hooks.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ class Driver;
 class MessagePresenter;
 class SkinProblems;
 
-class CVEL_TamselDlg : public QDialog, public DriverListener {
+class CVEL_TamselDlg : public QDialog, public DriverListener, public SkinnedControls {
     Q_OBJECT
 public:
     CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresenter& messages,
@@ -78,6 +79,9 @@ public:
     // Null before initDialog.
     MacroPageController* macroPage() const noexcept { return m_macroPage; }
     void goToPage(std::uint8_t page);
+
+    // The common controls and those of the page shown, named by their captions.
+    std::vector<SkinnedControl> accessibleControls() const override;
 
     // DriverListener, called from any thread.
     void repaintRequested() override;

@@ -73,6 +73,17 @@ QImage WarningDlg::render() const {
     return image;
 }
 
+std::vector<SkinnedControl> WarningDlg::accessibleControls() const {
+    std::vector<SkinnedControl> controls;
+    for (std::size_t i = 0; i < kTextEntries; ++i) {
+        const SkinRect r = m_layout.rect(i);
+        controls.push_back({QString::fromStdU16String(m_layout.caption(i)),
+                            QRect(r.x, r.y, r.width, r.height),
+                            i < kControlCount ? QAccessible::Button : QAccessible::StaticText});
+    }
+    return controls;
+}
+
 void WarningDlg::paintEvent(QPaintEvent*) {
     ++m_paints;
     QPainter p(this);

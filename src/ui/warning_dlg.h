@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/skin/skin_layout.h"
+#include "ui/skinned_controls.h"
 
 #include <QDialog>
 
@@ -14,7 +15,7 @@ namespace vel {
 
 class SkinPictureCache;
 
-class WarningDlg : public QDialog {
+class WarningDlg : public QDialog, public SkinnedControls {
     Q_OBJECT
 public:
     static constexpr int kConfirm = 1;
@@ -30,6 +31,8 @@ public:
     // The mask's region: where the dialog exists.
     const QRegion& shape() const noexcept { return m_shape; }
     QImage render() const;
+    // Confirm, cancel and the text, by their captions.
+    std::vector<SkinnedControl> accessibleControls() const override;
 
 public slots:
     // Escape and the window's close give cancel.
