@@ -3,6 +3,7 @@
 #include "core/driver/driver.h"
 #include "core/settings/messages.h"
 #include "core/settings/settings_edits.h"
+#include "core/skin/page_controls.h"
 #include "core/skin/skin_loader.h"
 #include "core/skin/skin_problems.h"
 #include "ui/c_about_dlg.h"
@@ -494,10 +495,12 @@ PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
         const std::vector<SkinRect> rects = l.rects();
         return hitTestRects(pos.x(), pos.y(), rects, count);
     };
-    h.main = test(m_layouts.main, mainHitCount());
-    h.advanced = test(m_layouts.advanced, kAdvancedEntryCount);
-    h.macro = test(m_layouts.macro, kMacroEntryCount);
-    h.lighting = test(m_layouts.lighting, kLightingEntryCount);
+    h.main = controlOrNoHit(PageLayout::Main, test(m_layouts.main, mainHitCount()));
+    h.advanced =
+        controlOrNoHit(PageLayout::Advanced, test(m_layouts.advanced, kAdvancedEntryCount));
+    h.macro = controlOrNoHit(PageLayout::Macro, test(m_layouts.macro, kMacroEntryCount));
+    h.lighting =
+        controlOrNoHit(PageLayout::Lighting, test(m_layouts.lighting, kLightingEntryCount));
     return h;
 }
 

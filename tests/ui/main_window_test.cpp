@@ -66,11 +66,13 @@ private slots:
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
+    void onlyControlsLightUp_data();
+    void onlyControlsLightUp();
     void everyButtonRowGetsItsName();
     void hoveredRowNameTurnsRed();
     void hoverRepaintsOnlyTheControlsLeftAndEntered();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
-    void releaseOverAnotherControlRunsThatAction();
+    void releaseOverAnotherControlRunsNothing();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
     void profileAndTabClicks();
     void pointerSpeedClicks_data();
@@ -407,6 +409,43 @@ void MainWindowTest::hoverIsRecomputedOnEnter() {
     QCOMPARE(m_dlg->hover().main, kNoHit);
 }
 
+void MainWindowTest::onlyControlsLightUp_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("profiles heading") << int(kPageMain) << 1;
+    QTest::newRow("mouse heading") << int(kPageMain) << 21;
+    QTest::newRow("mouse picture") << int(kPageMain) << 22;
+    QTest::newRow("hint strip") << int(kPageMain) << 23;
+    QTest::newRow("rows heading") << int(kPageMain) << 24;
+    QTest::newRow("macro groups heading") << int(kPageMacro) << 0;
+    QTest::newRow("play mode heading") << int(kPageMacro) << 4;
+    QTest::newRow("lighting heading") << int(kPageLighting) << 0;
+}
+
+void MainWindowTest::onlyControlsLightUp() {
+    QFETCH(int, page);
+    QFETCH(int, entry);
+    start();
+    m_dlg->goToPage(static_cast<std::uint8_t>(page));
+    const SkinLayout& layout = page == kPageMain    ? mainLayout()
+                               : page == kPageMacro ? m_dlg->layouts().macro
+                                                    : m_dlg->layouts().lighting;
+    // The page at rest: the pointer on the window's bottom edge, off every entry.
+    // Hits of the pages not shown are computed too: only the main layout's and the page's own
+    // count.
+    const auto lit = [this, page] {
+        const PageHover& h = m_dlg->hover();
+        const int own = page == kPageMain ? kNoHit : page == kPageMacro ? h.macro : h.lighting;
+        return h.main != kNoHit || own != kNoHit;
+    };
+    QTest::mouseMove(m_dlg.get(), QPoint(m_dlg->width() / 2, m_dlg->height() - 2));
+    QVERIFY(!lit());
+    const QImage rest = m_dlg->renderPage();
+    QTest::mouseMove(m_dlg.get(), centre(layout.rect(static_cast<std::size_t>(entry))));
+    QVERIFY(!lit());
+    QCOMPARE(m_dlg->renderPage(), rest);
+}
+
 void MainWindowTest::everyButtonRowGetsItsName() {
     IniFile config(dataDir() / "config.ini");
     config.writeInt(u"KEYNUM", u"KeyNum", 9);
@@ -514,7 +553,7 @@ void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
     QCOMPARE(stepNow(), 7);
 }
 
-void MainWindowTest::releaseOverAnotherControlRunsThatAction() {
+void MainWindowTest::releaseOverAnotherControlRunsNothing() {
     start();
     const int before = m_applies;
     const QPoint save = centre(mainLayout().rect(0));
@@ -525,6 +564,10 @@ void MainWindowTest::releaseOverAnotherControlRunsThatAction() {
     QTest::mouseMove(m_dlg.get(), apply);
     QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
     QVERIFY(!m_dlg->pressed());
+    QCOMPARE(m_applies, before);
+    // Pressed and released on apply, it applies.
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
     QCOMPARE(m_applies, before + 1);
 }
 
