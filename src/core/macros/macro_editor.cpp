@@ -578,7 +578,30 @@ void MacroEditor::importGroup(const std::filesystem::path& file) {
         m_table.currentGroup = static_cast<std::uint8_t>(group);
     }
     openCurrentGroup();
+    if (failure.empty()) {
+        // The highlight goes to the imported group, the one the table now holds.
+        selectGroupRowOf(group);
+    }
     rebuildGroupList();
+}
+
+void MacroEditor::selectGroupRowOf(std::size_t group) {
+    m_groups.rebuildRows();
+    for (std::size_t r = 0; r < m_groups.groupRows.size(); ++r) {
+        const GroupRow& row = m_groups.groupRows[r];
+        if (row.isGroupRow && static_cast<std::size_t>(row.group) == group) {
+            m_selectedRow = static_cast<int>(r);
+            m_table.currentMacro = 0;
+            clearStepList();
+            showRepeatCount(1, false);
+            return;
+        }
+    }
+}
+
+bool MacroEditor::macroRowSelected() const noexcept {
+    const GroupRow* row = groupRowAt(m_groupListSelection);
+    return row != nullptr && !row->isGroupRow;
 }
 
 std::u16string MacroEditor::importFailedMessage(const std::string& reason) const {
@@ -857,7 +880,8 @@ void MacroEditor::renameMacro(int row, const GroupRow& entry, std::u16string_vie
 }
 
 void MacroEditor::repeatModeClicked() {
-    if (!validMacro(static_cast<int>(m_table.currentMacro))) {
+    // With a group row selected no macro is shown: macro 0 must not change unseen.
+    if (!macroRowSelected() || !validMacro(static_cast<int>(m_table.currentMacro))) {
         return;
     }
     auto& record = m_table.records[m_table.currentMacro];
@@ -871,7 +895,7 @@ void MacroEditor::repeatModeClicked() {
 }
 
 void MacroEditor::whileHeldModeClicked() {
-    if (!validMacro(static_cast<int>(m_table.currentMacro))) {
+    if (!macroRowSelected() || !validMacro(static_cast<int>(m_table.currentMacro))) {
         return;
     }
     auto& record = m_table.records[m_table.currentMacro];

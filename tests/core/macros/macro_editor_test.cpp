@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -301,6 +303,29 @@ TEST_F(EditorTest, ImportAndExport) {
     EXPECT_EQ(takeMessages(), std::vector<std::u16string>{u"Name already in used!"});
     EXPECT_EQ(second.groups().groupCount, 1);
     EXPECT_EQ(second.table().records[0], fire());
+}
+
+TEST_F(EditorTest, AnImportHighlightsTheImportedGroup) {
+    const auto file = m_root.path() / "Shared.dat";
+    ASSERT_TRUE(writeMacroFile(file, std::array{fire()}, kEnglish));
+    selectGamesMacro(1);
+    m_editor->importGroup(file);
+    EXPECT_EQ(rowTexts(),
+              (std::vector<std::u16string>{u"Games", u"Fire", u"Jump", u"Office", u"Shared"}));
+    EXPECT_EQ(m_editor->groupListSelection(), 4);
+    EXPECT_EQ(m_editor->table().currentGroup, 2);
+    EXPECT_TRUE(m_editor->stepRows().empty());
+    EXPECT_FALSE(m_editor->repeatBoxEnabled());
+}
+
+TEST_F(EditorTest, ModeButtonsLeaveTheMacrosOfASelectedGroupRowAlone) {
+    m_editor->groupRowSelected(0);
+    m_editor->pageBodyClicked();
+    const MacroRecord before = m_editor->table().records[0];
+    m_editor->repeatModeClicked();
+    m_editor->whileHeldModeClicked();
+    EXPECT_EQ(m_editor->table().records[0], before);
+    EXPECT_FALSE(m_editor->repeatBoxEnabled());
 }
 
 TEST_F(EditorTest, ImportedNamesThatAreNotFileNamesAreRefused) {
