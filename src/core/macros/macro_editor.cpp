@@ -702,13 +702,7 @@ void MacroEditor::insertStep(int command) {
     }
     std::size_t position = static_cast<std::size_t>(std::max(m_stepTargetStep, 0));
     if (found->after) {
-        if (m_stepRows.empty()) {
-            position = 0;
-            // Selects row 0 once the += 2 below has run.
-            m_selectedStepRow = -2;
-        } else {
-            ++position;
-        }
+        position = m_stepRows.empty() ? 0 : position + 1;
     }
     position = std::min(position, count);
     record.setStepCount(static_cast<std::uint8_t>(count + 1));
@@ -716,7 +710,8 @@ void MacroEditor::insertStep(int command) {
         record.setStep(s, record.step(s - 1));
     }
     record.setStep(position, MacroStep{found->key, found->action, kInsertedStepDelay});
-    m_selectedStepRow += 2;
+    // The highlight goes to the new step: step s is row 2s, a delay row between two steps.
+    m_selectedStepRow = static_cast<int>(2 * position);
     refillStepList(m_stepTargetMacro);
 }
 

@@ -354,16 +354,28 @@ TEST_F(EditorTest, InsertIntoAnEmptyMacroAndPositions) {
     EXPECT_EQ(m_editor->stepListSelection(), 0);
     EXPECT_FALSE(m_editor->insertMenuArmed());
 
+    // The highlight follows each new step (step s is row 2s), wherever it went.
     m_editor->insertControlClicked();
     m_editor->insertStep(macro_command::kInsertMoveLeft);
+    EXPECT_EQ(m_editor->stepListSelection(), 2);
     m_editor->stepRowSelected(0);
     m_editor->insertControlClicked();
     m_editor->insertStep(macro_command::kInsertBeforeMiddleUp);
+    EXPECT_EQ(m_editor->stepListSelection(), 0);
     ASSERT_EQ(record.stepCount(), 3);
     EXPECT_EQ(record.step(0), (MacroStep{242, StepAction::Release, 30}));
     EXPECT_EQ(record.step(1), (MacroStep{240, StepAction::Press, 30}));
     EXPECT_EQ(record.step(2), (MacroStep{10, StepAction::MoveLeft, 30}));
     EXPECT_EQ(m_editor->stepRows()[4].text, u"[X-]10");
+    m_editor->stepRowSelected(4);
+    m_editor->insertControlClicked();
+    m_editor->insertStep(macro_command::kInsertAfterLeftDown);
+    EXPECT_EQ(m_editor->stepListSelection(), 6);
+    m_editor->stepRowSelected(2);
+    m_editor->insertControlClicked();
+    m_editor->insertStep(macro_command::kInsertBeforeMiddleUp);
+    EXPECT_EQ(m_editor->stepListSelection(), 2);
+    EXPECT_EQ(record.step(1), (MacroStep{242, StepAction::Release, 30}));
 }
 
 TEST_F(EditorTest, InsertMenuClosedWithoutAChoiceLeavesTheControlReady) {
