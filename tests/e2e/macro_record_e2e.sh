@@ -82,6 +82,12 @@ xdotool mousemove --window "$win" 500 664
 xdotool key Menu
 sleep 0.5
 [ "$(app_windows)" -eq "$windows_before" ] || fail "the Menu key opened a window while recording"
+# A click on a tab tells of the record mode; Enter closes the message and is not recorded.
+messages() { xdotool search --onlyvisible --name '^VEL_Tamsel$' 2>/dev/null || true; }
+click 521 93          # the advanced tab
+wait_for '[ -n "$(messages)" ]' "no record mode message"
+xdotool key Return
+wait_for '[ -z "$(messages)" ]' "Enter did not close the record mode message"
 click 332 576         # Stop
 type_into_probe d
 [ "$(probe_keys)" -gt "$before" ] || fail "keys do not reach the other client after the stop"
