@@ -7,6 +7,7 @@
 #include "core/settings/key_names.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
+#include "core/skin/list_row_layout.h"
 #include "support/confirmation_answer.h"
 #include "support/recording_presenter.h"
 #include "support/shipped_data.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -139,6 +141,7 @@ private slots:
     void recordingTakesKeysAndGuardsThePage();
     void keyCaptureDialogCapturesEveryKey();
     void keyCaptureDialogWithoutItsSkinFile();
+    void listScrollBarsAreDarkWithAVisibleThumb();
     void groupCommandsThatLoseMacrosAskFirst_data();
     void groupCommandsThatLoseMacrosAskFirst();
 
@@ -664,6 +667,25 @@ void MacroPageTest::keyCaptureDialogWithoutItsSkinFile() {
     QVERIFY(!dlg.initDialog());
     QCOMPARE(m_messages.texts, QStringList{QStringLiteral("找不到配置文件")});
     QVERIFY(!grab.active());
+}
+
+void MacroPageTest::listScrollBarsAreDarkWithAVisibleThumb() {
+    start();
+    CListBoxXI* steps = page().stepList();
+    std::vector<std::pair<QString, int>> rows;
+    for (int r = 0; r < 60; ++r) {
+        rows.emplace_back(QStringLiteral("row %1").arg(r), 0);
+    }
+    steps->setRows(rows);
+    QScrollBar* bar = steps->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(0);
+    const QImage drawn = bar->grab().toImage();
+    const auto rgb = [](const Rgb& c) { return qRgb(c.red, c.green, c.blue); };
+    // The thumb at the top, the track at the bottom.
+    QCOMPARE(drawn.pixel(drawn.width() / 2, 8) & 0xFFFFFFU, rgb(kListScrollThumb) & 0xFFFFFFU);
+    QCOMPARE(drawn.pixel(drawn.width() / 2, drawn.height() - 3) & 0xFFFFFFU,
+             rgb(kListScrollTrack) & 0xFFFFFFU);
 }
 
 void MacroPageTest::groupCommandsThatLoseMacrosAskFirst_data() {
