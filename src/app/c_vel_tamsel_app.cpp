@@ -6,6 +6,7 @@
 #include "app/standard_error_presenter.h"
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
+#include "core/settings/messages.h"
 #include "core/skin/popup_menu_rules.h"
 #include "core/skin/window_placement.h"
 #include "platform/linux/autostart_entry.h"
@@ -14,6 +15,7 @@
 #include "ui/c_menu_dlg.h"
 #include "ui/c_sub_menu_dlg.h"
 #include "ui/c_vel_tamsel_dlg.h"
+#include "ui/confirm_dlg.h"
 #include "ui/message_box_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_fonts.h"
@@ -115,7 +117,24 @@ QImage cascadeScreenshot(CVEL_TamselDlg& dlg) {
     return out;
 }
 
-bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
+// The main page with the question before Factory over it, where it opens: centred.
+QImage confirmationScreenshot(CVEL_TamselDlg& dlg, const Driver& driver) {
+    dlg.goToPage(kPageMain);
+    QCoreApplication::processEvents();
+    QImage shot = dlg.grab().toImage();
+    const AppState& st = driver.state();
+    const ConfirmDlg question(dlg.layouts().warning,
+                              messageText(MessageId::ConfirmFactory, st.language), dlg.pictures(),
+                              st.skinFolder, &dlg);
+    const QPoint at = question.pos() - dlg.mapToGlobal(QPoint(0, 0));
+    QPainter painter(&shot);
+    painter.setClipRegion(question.shape().translated(at));
+    painter.drawImage(at, question.render());
+    painter.end();
+    return shot;
+}
+
+bool saveScreenshots(CVEL_TamselDlg& dlg, const Driver& driver, const QString& dir) {
     static constexpr std::array<const char*, 4> kNames{"main", "advanced", "macro", "lighting"};
     if (!QDir().mkpath(dir)) {
         return false;
@@ -134,6 +153,9 @@ bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
     }
     ok =
         cascadeScreenshot(dlg).save(QDir(dir).filePath(QStringLiteral("cascade.png")), "PNG") && ok;
+    ok = confirmationScreenshot(dlg, driver)
+             .save(QDir(dir).filePath(QStringLiteral("confirm.png")), "PNG") &&
+         ok;
     return ok;
 }
 
@@ -316,7 +338,7 @@ int CVEL_TamselApp::run() {
         dlg.show();
     }
     if (parser.isSet(screenshots)) {
-        const int status = saveScreenshots(dlg, parser.value(screenshots)) ? 0 : 1;
+        const int status = saveScreenshots(dlg, driver, parser.value(screenshots)) ? 0 : 1;
         dlg.runExitSequence();
         driver.setListener(nullptr);
         return status;
