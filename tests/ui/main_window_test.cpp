@@ -14,8 +14,10 @@
 #include "ui/message_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_image.h"
+#include "ui/skinned_controls.h"
 #include "ui/vel_menu_style.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -66,6 +68,7 @@ private slots:
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
+    void skinnedControlsCarryTheirTexts();
     void onlyControlsLightUp_data();
     void onlyControlsLightUp();
     void everyButtonRowGetsItsName();
@@ -407,6 +410,37 @@ void MainWindowTest::hoverIsRecomputedOnEnter() {
     QEnterEvent enter(row, row, m_dlg->mapToGlobal(row));
     QApplication::sendEvent(m_dlg.get(), &enter);
     QCOMPARE(m_dlg->hover().main, kNoHit);
+}
+
+void MainWindowTest::skinnedControlsCarryTheirTexts() {
+    installSkinnedAccessibility();
+    start();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_dlg.get());
+    QVERIFY(window != nullptr);
+    const auto names = [window] {
+        QStringList out;
+        for (int i = 0; i < window->childCount(); ++i) {
+            out << window->child(i)->text(QAccessible::Name);
+        }
+        return out;
+    };
+    QStringList shown = names();
+    for (const QString& text : {QStringLiteral("Save"), QStringLiteral("Factory"),
+                                QStringLiteral("Left click"), QStringLiteral("YOUR MOUSE")}) {
+        QVERIFY2(shown.contains(text), qPrintable(text));
+    }
+    const QPoint save = m_dlg->mapToGlobal(centre(mainLayout().rect(0)));
+    QAccessibleInterface* under = window->childAt(save.x(), save.y());
+    QVERIFY(under != nullptr);
+    QCOMPARE(under->text(QAccessible::Name), QStringLiteral("Save"));
+    QCOMPARE(under->role(), QAccessible::Button);
+    QCOMPARE(window->indexOfChild(under), shown.indexOf(QStringLiteral("Save")));
+    // Another page, other controls; the common ones stay.
+    m_dlg->goToPage(kPageMacro);
+    shown = names();
+    QVERIFY(shown.contains(QStringLiteral("Record")));
+    QVERIFY(shown.contains(QStringLiteral("Save")));
+    QVERIFY(!shown.contains(QStringLiteral("Left click")));
 }
 
 void MainWindowTest::onlyControlsLightUp_data() {
