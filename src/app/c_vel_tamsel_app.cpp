@@ -212,8 +212,6 @@ CVEL_TamselApp::CVEL_TamselApp(int& argc, char** argv) : QApplication(argc, argv
 }
 
 int CVEL_TamselApp::run() {
-    const AccessibilityBusGuard accessibilityGuard;
-    installSkinnedAccessibility();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Configuration and macro driver for the gaming mouse, in the tray."));
@@ -302,6 +300,9 @@ int CVEL_TamselApp::run() {
     MessagePresenter& messages = StandardErrorPresenter::nobodyWatches(parser.isSet(screenshots))
                                      ? static_cast<MessagePresenter&>(standardError)
                                      : boxes;
+    // Before the first window: screen readers may ask for it as soon as it exists.
+    const AccessibilityBusGuard accessibilityGuard;
+    installSkinnedAccessibility();
     CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
