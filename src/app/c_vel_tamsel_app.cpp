@@ -1,21 +1,26 @@
 #include "app/c_vel_tamsel_app.h"
+#include "app/accessibility_bus_guard.h"
 
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
 #include "app/standard_error_presenter.h"
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
+#include "core/settings/messages.h"
 #include "core/skin/popup_menu_rules.h"
 #include "help/program_help.h"
+#include "core/skin/window_placement.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
 #include "ui/c_menu_dlg.h"
 #include "ui/c_sub_menu_dlg.h"
 #include "ui/c_vel_tamsel_dlg.h"
+#include "ui/confirm_dlg.h"
 #include "ui/message_box_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_fonts.h"
+#include "ui/skinned_controls.h"
 #include "ui/tracing_url_opener.h"
 
 #include <QCommandLineParser>
@@ -25,6 +30,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -112,7 +118,24 @@ QImage cascadeScreenshot(CVEL_TamselDlg& dlg) {
     return out;
 }
 
-bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
+// The main page with the question before Factory over it, where it opens: centred.
+QImage confirmationScreenshot(CVEL_TamselDlg& dlg, const Driver& driver) {
+    dlg.goToPage(kPageMain);
+    QCoreApplication::processEvents();
+    QImage shot = dlg.grab().toImage();
+    const AppState& st = driver.state();
+    const ConfirmDlg question(dlg.layouts().warning,
+                              messageText(MessageId::ConfirmFactory, st.language), dlg.pictures(),
+                              st.skinFolder, &dlg);
+    const QPoint at = question.pos() - dlg.mapToGlobal(QPoint(0, 0));
+    QPainter painter(&shot);
+    painter.setClipRegion(question.shape().translated(at));
+    painter.drawImage(at, question.render());
+    painter.end();
+    return shot;
+}
+
+bool saveScreenshots(CVEL_TamselDlg& dlg, const Driver& driver, const QString& dir) {
     static constexpr std::array<const char*, 4> kNames{"main", "advanced", "macro", "lighting"};
     if (!QDir().mkpath(dir)) {
         return false;
@@ -131,6 +154,9 @@ bool saveScreenshots(CVEL_TamselDlg& dlg, const QString& dir) {
     }
     ok =
         cascadeScreenshot(dlg).save(QDir(dir).filePath(QStringLiteral("cascade.png")), "PNG") && ok;
+    ok = confirmationScreenshot(dlg, driver)
+             .save(QDir(dir).filePath(QStringLiteral("confirm.png")), "PNG") &&
+         ok;
     return ok;
 }
 
@@ -270,6 +296,9 @@ int CVEL_TamselApp::run() {
     MessagePresenter& messages = StandardErrorPresenter::nobodyWatches(parser.isSet(screenshots))
                                      ? static_cast<MessagePresenter&>(standardError)
                                      : boxes;
+    // Before the first window: screen readers may ask for it as soon as it exists.
+    const AccessibilityBusGuard accessibilityGuard;
+    installSkinnedAccessibility();
     CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
@@ -309,7 +338,7 @@ int CVEL_TamselApp::run() {
         dlg.show();
     }
     if (parser.isSet(screenshots)) {
-        const int status = saveScreenshots(dlg, parser.value(screenshots)) ? 0 : 1;
+        const int status = saveScreenshots(dlg, driver, parser.value(screenshots)) ? 0 : 1;
         dlg.runExitSequence();
         driver.setListener(nullptr);
         return status;
@@ -326,7 +355,15 @@ int CVEL_TamselApp::run() {
                                                   st.keyMap.begin() +
                                                       std::clamp(st.keyCount, 0, kMaxKeyCount));
                 panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
-                panel->move(dlg.frameGeometry().topRight() + QPoint(kPanelGap, 0));
+                panel->adjustSize();
+                const QRect frame = dlg.frameGeometry();
+                const QRect screen =
+                    dlg.screen() != nullptr ? dlg.screen()->availableGeometry() : frame;
+                const SkinRect placed =
+                    placeBeside({frame.x(), frame.y(), frame.width(), frame.height()},
+                                panel->width(), panel->height(), kPanelGap,
+                                {screen.x(), screen.y(), screen.width(), screen.height()});
+                panel->move(placed.x, placed.y);
                 panel->show();
             },
             Qt::SingleShotConnection);

@@ -119,6 +119,20 @@ QImage CDialogGetKey::render() const {
     return page;
 }
 
+std::vector<SkinnedControl> CDialogGetKey::accessibleControls() const {
+    std::vector<SkinnedControl> controls;
+    for (std::size_t e = 0; e < kKeyCaptureEntryCount; ++e) {
+        const bool key = static_cast<int>(e) == kKeyEntry;
+        const QString name = key ? m_keyName : qs(m_layout.caption(e));
+        const SkinRect r = m_layout.rect(e);
+        if (!name.isEmpty() && r.width > 0 && r.height > 0) {
+            controls.push_back({name, QRect(r.x, r.y, r.width, r.height),
+                                key ? QAccessible::StaticText : QAccessible::Button});
+        }
+    }
+    return controls;
+}
+
 void CDialogGetKey::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, render());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/skin/skin_layout.h"
+#include "ui/skinned_controls.h"
 
 #include <QDialog>
 #include <QFont>
@@ -16,7 +17,7 @@ namespace vel {
 class KeyboardGrab;
 class MessagePresenter;
 
-class CDialogGetKey : public QDialog {
+class CDialogGetKey : public QDialog, public SkinnedControls {
     Q_OBJECT
 public:
     static constexpr int kKeyEntry = 0;
@@ -46,6 +47,8 @@ public:
     int hovered() const noexcept { return m_hovered; }
     const SkinLayout& layout() const noexcept { return m_layout; }
     QImage render() const;
+    // The key shown and the captions, as drawn.
+    std::vector<SkinnedControl> accessibleControls() const override;
 
     // One key event of the grab (X keycode).
     void takeKey(std::uint32_t keycode);

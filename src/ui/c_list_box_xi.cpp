@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -82,12 +83,36 @@ CListBoxXI::CListBoxXI(OwnerDrawnList kind, LanguageFont languageFont, QWidget* 
     QPalette pal = palette();
     pal.setColor(QPalette::Base, colour(kListRowBackground));
     setPalette(pal);
+    styleScrollBar();
     if (m_languageFont) {
         setFont(m_languageFont());
     }
 }
 
 CListBoxXI::~CListBoxXI() = default;
+
+void CListBoxXI::styleScrollBar() {
+    const auto css = [](const Rgb& c) {
+        return QStringLiteral("rgb(%1, %2, %3)")
+            .arg(static_cast<int>(c.red))
+            .arg(static_cast<int>(c.green))
+            .arg(static_cast<int>(c.blue));
+    };
+    // As wide as the style's own bar, so the rows keep their width.
+    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: %2px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %3; min-height: 20px;"
+                       " margin: 2px; border-radius: 3px; }"
+                       "QScrollBar::handle:vertical:hover { background: %4; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(css(kListScrollTrack))
+            .arg(width)
+            .arg(css(kListScrollThumb), css(kListScrollThumbHover)));
+}
 
 int CListBoxXI::addRow(const QString& text, int icon) {
     return insertRow(count(), text, icon);

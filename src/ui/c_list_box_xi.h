@@ -71,6 +71,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void styleScrollBar();
     void startEdit();
 
     OwnerDrawnList m_kind;

@@ -3,9 +3,11 @@
 #include "core/driver/driver.h"
 #include "core/settings/messages.h"
 #include "core/settings/settings_edits.h"
+#include "core/skin/page_controls.h"
 #include "core/skin/skin_loader.h"
 #include "core/skin/skin_problems.h"
 #include "ui/c_about_dlg.h"
+#include "ui/confirm_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
 #include "ui/warning_dlg.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <utility>
 
 namespace vel {
 namespace {
@@ -282,6 +285,7 @@ void CVEL_TamselDlg::createMacroPage() {
     context.skinFolder = [this] { return m_driver.state().skinFolder; };
     context.iconFolder = m_driver.state().appFolder / "icons";
     context.messages = &m_messages;
+    context.confirm = [this](MessageId question) { return confirmed(question); };
     m_macroPage = new MacroPageController(std::move(context), this);
     connect(m_macroPage, &MacroPageController::repaintWanted, this, [this] { update(); });
 }
@@ -454,18 +458,64 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
     }
 }
 
+std::size_t CVEL_TamselDlg::mainHitCount() const {
+    // Off the main page only the common controls of the main layout are on the window.
+    return currentPage() == kPageMain ? kMainEntryCount
+                                      : static_cast<std::size_t>(kCommonControlCount);
+}
+
+std::vector<SkinnedControl> CVEL_TamselDlg::accessibleControls() const {
+    std::vector<SkinnedControl> controls;
+    const auto add = [&controls](const SkinLayout& layout, std::size_t entry, QString name,
+                                 QAccessible::Role role) {
+        const SkinRect r = layout.rect(entry);
+        if (!name.isEmpty() && r.width > 0 && r.height > 0) {
+            controls.push_back({std::move(name), QRect(r.x, r.y, r.width, r.height), role});
+        }
+    };
+    const auto captions = [&add](const SkinLayout& layout, std::size_t from, std::size_t to,
+                                 QAccessible::Role role) {
+        for (std::size_t i = from; i < to; ++i) {
+            add(layout, i, qs(layout.caption(i)), role);
+        }
+    };
+    captions(m_layouts.main, 0, static_cast<std::size_t>(kCommonControlCount), QAccessible::Button);
+    switch (currentPage()) {
+    case kPageMain: {
+        captions(m_layouts.main, static_cast<std::size_t>(kLogoEntry) + 1,
+                 static_cast<std::size_t>(kFirstButtonRow), QAccessible::StaticText);
+        const PagePaintState state = paintState();
+        for (int k = 0; k < state.keyCount && k < static_cast<int>(state.buttonNames.size()); ++k) {
+            add(m_layouts.main, static_cast<std::size_t>(kFirstButtonRow + k),
+                state.buttonNames[static_cast<std::size_t>(k)], QAccessible::Button);
+        }
+        break;
+    }
+    case kPageAdvanced:
+        captions(m_layouts.advanced, 0, kAdvancedEntryCount, QAccessible::Button);
+        break;
+    case kPageMacro:
+        captions(m_layouts.macro, 0, kMacroEntryCount, QAccessible::Button);
+        break;
+    default:
+        captions(m_layouts.lighting, 0, kLightingEntryCount, QAccessible::Button);
+        break;
+    }
+    return controls;
+}
+
 PageHover CVEL_TamselDlg::hitTest(QPoint pos) const {
     PageHover h;
-    const bool mainPage = currentPage() == kPageMain;
     const auto test = [&](const SkinLayout& l, std::size_t count) {
         const std::vector<SkinRect> rects = l.rects();
         return hitTestRects(pos.x(), pos.y(), rects, count);
     };
-    h.main = test(m_layouts.main,
-                  mainPage ? kMainEntryCount : static_cast<std::size_t>(kCommonControlCount));
-    h.advanced = test(m_layouts.advanced, kAdvancedEntryCount);
-    h.macro = test(m_layouts.macro, kMacroEntryCount);
-    h.lighting = test(m_layouts.lighting, kLightingEntryCount);
+    h.main = controlOrNoHit(PageLayout::Main, test(m_layouts.main, mainHitCount()));
+    h.advanced =
+        controlOrNoHit(PageLayout::Advanced, test(m_layouts.advanced, kAdvancedEntryCount));
+    h.macro = controlOrNoHit(PageLayout::Macro, test(m_layouts.macro, kMacroEntryCount));
+    h.lighting =
+        controlOrNoHit(PageLayout::Lighting, test(m_layouts.lighting, kLightingEntryCount));
     return h;
 }
 
@@ -674,9 +724,11 @@ void CVEL_TamselDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     updateHover(event->position().toPoint());
+    m_pressedAt.reset();
     if (!recordGuardAllows()) {
         return;
     }
+    m_pressedAt = event->position().toPoint();
     if (m_hover.any()) {
         m_pressed = true;
         requestFullRepaint();
@@ -745,9 +797,14 @@ void CVEL_TamselDlg::mouseReleaseEvent(QMouseEvent* event) {
     }
     m_pressed = false;
     requestFullRepaint();
-    m_hover = hitTest(event->position().toPoint());
-    buttonUpAction(m_hover.main);
+    const QPoint at = event->position().toPoint();
+    m_hover = hitTest(at);
     m_sliderDrag = false;
+    if (const std::optional<QPoint> pressedAt = std::exchange(m_pressedAt, std::nullopt)) {
+        const std::vector<SkinRect> rects = m_layouts.main.rects();
+        buttonUpAction(
+            hitTestClick(pressedAt->x(), pressedAt->y(), at.x(), at.y(), rects, mainHitCount()));
+    }
     QDialog::mouseReleaseEvent(event);
 }
 
@@ -841,7 +898,16 @@ void CVEL_TamselDlg::exportSettings() {
     requestFullRepaint();
 }
 
+bool CVEL_TamselDlg::confirmed(MessageId question) {
+    const AppState& st = m_driver.state();
+    return ConfirmDlg::ask(m_layouts.warning, messageText(question, st.language), m_pictures,
+                           st.skinFolder, this);
+}
+
 void CVEL_TamselDlg::restoreFactorySettings() {
+    if (!confirmed(MessageId::ConfirmFactory)) {
+        return;
+    }
     if (m_hooks.restoreFactorySettings) {
         if (m_macroPage != nullptr && currentPage() == kPageMacro) {
             m_macroPage->commitPendingEdits();

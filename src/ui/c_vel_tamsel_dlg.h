@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/driver/driver_listener.h"
+#include "core/settings/messages.h"
 #include "core/skin/lighting_preview.h"
 #include "core/skin/skin_loader.h"
 #include "ui/c_vel_menu.h"
@@ -14,6 +15,7 @@
 #include "ui/skin_fonts.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
+#include "ui/skinned_controls.h"
 #include "ui/start_at_login_hooks.h"
 
 #include <QDialog>
@@ -33,7 +35,7 @@ class Driver;
 class MessagePresenter;
 class SkinProblems;
 
-class CVEL_TamselDlg : public QDialog, public DriverListener {
+class CVEL_TamselDlg : public QDialog, public DriverListener, public SkinnedControls {
     Q_OBJECT
 public:
     CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresenter& messages,
@@ -81,6 +83,9 @@ public:
     MacroPageController* macroPage() const noexcept { return m_macroPage; }
     void goToPage(std::uint8_t page);
 
+    // The common controls and those of the page shown, named by their captions.
+    std::vector<SkinnedControl> accessibleControls() const override;
+
     // DriverListener, called from any thread.
     void repaintRequested() override;
     void showMessage(const std::u16string& text) override;
@@ -117,6 +122,7 @@ private:
     void createMacroPage();
     void updateHover(QPoint pos);
     PageHover hitTest(QPoint pos) const;
+    std::size_t mainHitCount() const;
     void requestFullRepaint();
     // config.ini changed on disk (another program, or this one): the core decides whether the
     // profile shown is read again.
@@ -144,6 +150,8 @@ private:
     void restoreFactorySettings();
     void selectLanguage(int language);
     void openVendorWebAddress();
+    // The question before a command that cannot be undone: true for Confirm.
+    bool confirmed(MessageId question);
 
     Driver& m_driver;
     DeviceHooks m_hooks;
@@ -157,6 +165,8 @@ private:
     PageHover m_hover;
     PageHover m_painted;
     bool m_pressed = false;
+    // Where the left button went down on the window; a release runs only the control pressed.
+    std::optional<QPoint> m_pressedAt;
     bool m_sliderDrag = false;
     bool m_exited = false;
     int m_startStatus = 0;

@@ -65,15 +65,45 @@ void KeyboardGrab::releaseAll() {
     }
 }
 
+QWidget* KeyboardGrab::messageAbove() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || m_holders.empty() || m_holders.back().target == nullptr) {
+        return nullptr;
+    }
+    return modal != m_holders.back().target->window() ? modal : nullptr;
+}
+
+bool KeyboardGrab::passToMessage(QWidget* message, QObject* watched, QKeyEvent* key) {
+    // The message's own widgets get the keys as they come; they close it, and are not recorded.
+    if (auto* widget = qobject_cast<QWidget*>(watched);
+        widget != nullptr && widget->window() == message) {
+        return false;
+    }
+    // The server sends the grabbed keys to the grabbing window, which the message blocks.
+    QWidget* to = message->focusWidget() != nullptr ? message->focusWidget() : message;
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                   key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                   key->isAutoRepeat(), static_cast<quint16>(key->count()));
+    QCoreApplication::sendEvent(to, &copy);
+    return true;
+}
+
 bool KeyboardGrab::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // No shortcut of any window acts on a grabbed key.
         event->accept();
         return true;
+    case QEvent::ContextMenu:
+        // The Menu key comes as a context menu event of its own besides its key press: the
+        // menu it would open would take the next click, the one that stops the recording.
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* message = messageAbove()) {
+            return passToMessage(message, watched, key);
+        }
         const bool pressed = event->type() == QEvent::KeyPress;
         // Where the server repeats with releases in between, those releases are not real.
         if (!pressed && key->isAutoRepeat()) {

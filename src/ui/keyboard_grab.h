@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,6 +48,9 @@ private:
     };
     void grabFor(const Holder& holder);
     void releaseAll();
+    // A modal window above the holder's (a message shown during the grab), or null.
+    QWidget* messageAbove() const;
+    bool passToMessage(QWidget* message, QObject* watched, QKeyEvent* key);
 
     std::vector<Holder> m_holders;
 };

@@ -383,6 +383,15 @@ void MacroPageController::runCommand(std::int32_t commandId) {
     if (e == nullptr) {
         return;
     }
+    if (const auto question = questionBefore(commandId);
+        question && m_context.confirm && !m_context.confirm(*question)) {
+        return;
+    }
+    // The question's own event loop may have ended the page.
+    e = editor();
+    if (e == nullptr) {
+        return;
+    }
     carryOut(runMacroCommand(*e, commandId));
 }
 

@@ -50,6 +50,9 @@ public:
         std::function<std::filesystem::path()> skinFolder;
         std::filesystem::path iconFolder;
         MessagePresenter* messages = nullptr;
+        // Asks the question before a command that cannot be undone: true to go on. Unset, the
+        // command runs without asking.
+        std::function<bool(MessageId)> confirm;
     };
 
     // What the file dialogs answer; tests give their own.

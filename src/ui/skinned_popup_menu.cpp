@@ -101,4 +101,16 @@ void SkinnedPopupMenu::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+std::vector<SkinnedControl> SkinnedPopupMenu::accessibleControls() const {
+    std::vector<SkinnedControl> rows;
+    for (std::int32_t row = 1; row <= m_rows; ++row) {
+        const QString text = rowText(row);
+        if (!text.isEmpty()) {
+            rows.push_back({text, QRect(0, (row - 1) * m_rowHeight, m_width, m_rowHeight),
+                            QAccessible::MenuItem});
+        }
+    }
+    return rows;
+}
+
 } // namespace vel

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/skinned_controls.h"
+
 #include <cstdint>
 
 class QPainter;
@@ -17,7 +19,7 @@ namespace vel {
 
 class PopupCascade;
 
-class SkinnedPopupMenu : public QWidget {
+class SkinnedPopupMenu : public QWidget, public SkinnedControls {
     Q_OBJECT
 public:
     struct Look {
@@ -44,6 +46,8 @@ public:
     // A menu without rows keeps no area at all, so it is not shown.
     void showIfItHasRows();
     QImage render() const;
+    // The rows, named by their texts.
+    std::vector<SkinnedControl> accessibleControls() const override;
 
 protected:
     PopupCascade& cascade() const noexcept { return m_cascade; }

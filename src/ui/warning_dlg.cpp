@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <array>
 #include <utility>
 
 namespace vel {
@@ -18,6 +19,17 @@ namespace {
 constexpr std::size_t kConfirmEntry = 0;
 constexpr std::size_t kCancelEntry = 1;
 constexpr std::size_t kTextEntries = 3;
+constexpr std::size_t kControlCount = 2;
+
+std::array<SkinRect, kControlCount> controlRects(const SkinLayout& layout) {
+    return {layout.rect(kConfirmEntry), layout.rect(kCancelEntry)};
+}
+
+std::int32_t controlOf(std::int32_t entry) {
+    return entry == static_cast<std::int32_t>(kConfirmEntry)  ? WarningDlg::kConfirm
+           : entry == static_cast<std::int32_t>(kCancelEntry) ? WarningDlg::kCancel
+                                                              : kNoHit;
+}
 
 } // namespace
 
@@ -40,13 +52,7 @@ WarningDlg::WarningDlg(const SkinLayout& layout, SkinPictureCache& pictures,
 }
 
 std::int32_t WarningDlg::controlAt(QPoint pos) const {
-    if (m_layout.rect(kConfirmEntry).contains(pos.x(), pos.y())) {
-        return kConfirm;
-    }
-    if (m_layout.rect(kCancelEntry).contains(pos.x(), pos.y())) {
-        return kCancel;
-    }
-    return kNoHit;
+    return controlOf(hitTestRects(pos.x(), pos.y(), controlRects(m_layout), kControlCount));
 }
 
 QImage WarningDlg::render() const {
@@ -67,6 +73,17 @@ QImage WarningDlg::render() const {
     return image;
 }
 
+std::vector<SkinnedControl> WarningDlg::accessibleControls() const {
+    std::vector<SkinnedControl> controls;
+    for (std::size_t i = 0; i < kTextEntries; ++i) {
+        const SkinRect r = m_layout.rect(i);
+        controls.push_back({QString::fromStdU16String(m_layout.caption(i)),
+                            QRect(r.x, r.y, r.width, r.height),
+                            i < kControlCount ? QAccessible::Button : QAccessible::StaticText});
+    }
+    return controls;
+}
+
 void WarningDlg::paintEvent(QPaintEvent*) {
     ++m_paints;
     QPainter p(this);
@@ -81,15 +98,28 @@ void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+void WarningDlg::mousePressEvent(QMouseEvent* event) {
+    QDialog::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_pressedAt = event->position().toPoint();
+    }
+}
+
 void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
     QDialog::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    // The control under the pointer at the release decides, whatever was pressed.
-    m_hovered = controlAt(event->position().toPoint());
-    if (m_hovered == kConfirm || m_hovered == kCancel) {
-        done(m_hovered);
+    const QPoint at = event->position().toPoint();
+    m_hovered = controlAt(at);
+    const std::optional<QPoint> pressedAt = std::exchange(m_pressedAt, std::nullopt);
+    if (!pressedAt) {
+        return;
+    }
+    const std::int32_t clicked = controlOf(hitTestClick(
+        pressedAt->x(), pressedAt->y(), at.x(), at.y(), controlRects(m_layout), kControlCount));
+    if (clicked == kConfirm || clicked == kCancel) {
+        done(clicked);
     }
 }
 

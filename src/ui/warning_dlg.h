@@ -3,17 +3,19 @@
 #pragma once
 
 #include "core/skin/skin_layout.h"
+#include "ui/skinned_controls.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace vel {
 
 class SkinPictureCache;
 
-class WarningDlg : public QDialog {
+class WarningDlg : public QDialog, public SkinnedControls {
     Q_OBJECT
 public:
     static constexpr int kConfirm = 1;
@@ -29,6 +31,8 @@ public:
     // The mask's region: where the dialog exists.
     const QRegion& shape() const noexcept { return m_shape; }
     QImage render() const;
+    // Confirm, cancel and the text, by their captions.
+    std::vector<SkinnedControl> accessibleControls() const override;
 
 public slots:
     // Escape and the window's close give cancel.
@@ -37,6 +41,7 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -49,6 +54,8 @@ private:
     QRegion m_shape;
     std::int32_t m_hovered;
     std::int32_t m_painted;
+    // Where the left button went down; a release answers only on the control pressed.
+    std::optional<QPoint> m_pressedAt;
     int m_paints = 0;
 };
 

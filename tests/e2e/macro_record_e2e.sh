@@ -74,6 +74,20 @@ sleep 1
 xdotool keyup c
 sleep 0.3
 [ "$(probe_keys)" -eq "$before" ] || fail "another client got keys while recording"
+# The Menu key over the window's background is recorded like any key: it opens no menu that
+# would take the next click, so the first click on Stop stops.
+app_windows() { xdotool search --onlyvisible --classname '^vel-tamsel$' 2>/dev/null | wc -l; }
+windows_before=$(app_windows)
+xdotool mousemove --window "$win" 500 664
+xdotool key Menu
+sleep 0.5
+[ "$(app_windows)" -eq "$windows_before" ] || fail "the Menu key opened a window while recording"
+# A click on a tab tells of the record mode; Enter closes the message and is not recorded.
+messages() { xdotool search --onlyvisible --name '^VEL_Tamsel$' 2>/dev/null || true; }
+click 521 93          # the advanced tab
+wait_for '[ -n "$(messages)" ]' "no record mode message"
+xdotool key Return
+wait_for '[ -z "$(messages)" ]' "Enter did not close the record mode message"
 click 332 576         # Stop
 type_into_probe d
 [ "$(probe_keys)" -gt "$before" ] || fail "keys do not reach the other client after the stop"
@@ -81,10 +95,11 @@ type_into_probe d
 steps="$("$bin/vel-tamsel-ctl" --data-dir "$work/data" macro 0 0)"
 echo "$steps"
 names=$(echo "$steps" | grep -v 'ms$' | tr '\n' ' ')
-[ "$names" = "A A B B C C " ] || fail "recorded steps are '$names', not A A B B C C"
+[ "$names" = "A A B B C C APPS APPS " ] ||
+  fail "recorded steps are '$names', not A A B B C C APPS APPS"
 # Delays are measured: xdotool waits 50 ms between the keys, the held C a second.
 delays=$(echo "$steps" | sed -n 's/^ \([0-9]*\)ms$/\1/p' | tr '\n' ' ')
-read -r d0 d1 d2 d3 d4 <<<"$delays"
+read -r d0 d1 d2 d3 d4 _ <<<"$delays"
 [ "$d1" -ge 20 ] && [ "$d1" -le 2000 ] || fail "delay after the release of A is $d1 ms"
 [ "$d4" -ge 700 ] || fail "the held C lasted $d4 ms, not about a second"
 : "$d0$d2$d3"

@@ -33,6 +33,24 @@ geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 # The panel follows the window's first frame.
 wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
 
+step "the panel opens inside the screen, beside the window"
+place_of() { # window -> x y width height
+  xdotool getwindowgeometry "$1" |
+    sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p' | tr '\n' ' '
+  echo
+}
+panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
+read -r wx wy ww wh < <(place_of "$win")
+read -r px py pw ph < <(place_of "$panel")
+echo "window at $wx,$wy ${ww}x$wh, panel at $px,$py ${pw}x$ph"
+[ "$px" -ge 0 ] && [ "$py" -ge 0 ] && [ $((px + pw)) -le 1400 ] && [ $((py + ph)) -le 900 ] ||
+  fail "the panel at $px,$py ${pw}x$ph is not inside the 1400x900 screen"
+# Beside the window only where one side has room for it; else inside the screen is enough.
+if [ $((wx + ww + pw)) -lt 1400 ] || [ $((wx - pw)) -gt 0 ]; then
+  [ $((px + pw)) -le "$wx" ] || [ "$px" -ge $((wx + ww)) ] ||
+    fail "the panel at $px,$py ${pw}x$ph covers the window at $wx,$wy"
+fi
+
 step "the window takes the shape of its mask"
 under_pointer() { xdotool mousemove --window "$win" "$1" "$2" getmouselocation --shell | sed -n 's/^WINDOW=//p'; }
 [ "$(under_pointer 500 340)" = "$win" ] || fail "the middle of the window is not the window"

@@ -7,6 +7,8 @@
 #include "core/settings/key_names.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
+#include "core/skin/list_row_layout.h"
+#include "support/confirmation_answer.h"
 #include "support/recording_presenter.h"
 #include "support/shipped_data.h"
 #include "ui/c_dialog_get_key.h"
@@ -21,13 +23,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace vel;
@@ -136,6 +141,9 @@ private slots:
     void recordingTakesKeysAndGuardsThePage();
     void keyCaptureDialogCapturesEveryKey();
     void keyCaptureDialogWithoutItsSkinFile();
+    void listScrollBarsAreDarkWithAVisibleThumb();
+    void groupCommandsThatLoseMacrosAskFirst_data();
+    void groupCommandsThatLoseMacrosAskFirst();
 
 private:
     void start(int language = 1);
@@ -659,6 +667,83 @@ void MacroPageTest::keyCaptureDialogWithoutItsSkinFile() {
     QVERIFY(!dlg.initDialog());
     QCOMPARE(m_messages.texts, QStringList{QStringLiteral("找不到配置文件")});
     QVERIFY(!grab.active());
+}
+
+void MacroPageTest::listScrollBarsAreDarkWithAVisibleThumb() {
+    start();
+    CListBoxXI* steps = page().stepList();
+    std::vector<std::pair<QString, int>> rows;
+    for (int r = 0; r < 60; ++r) {
+        rows.emplace_back(QStringLiteral("row %1").arg(r), 0);
+    }
+    steps->setRows(rows);
+    QScrollBar* bar = steps->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(0);
+    const QImage drawn = bar->grab().toImage();
+    const auto rgb = [](const Rgb& c) { return qRgb(c.red, c.green, c.blue); };
+    // The thumb at the top, the track at the bottom.
+    QCOMPARE(drawn.pixel(drawn.width() / 2, 8) & 0xFFFFFFU, rgb(kListScrollThumb) & 0xFFFFFFU);
+    QCOMPARE(drawn.pixel(drawn.width() / 2, drawn.height() - 3) & 0xFFFFFFU,
+             rgb(kListScrollTrack) & 0xFFFFFFU);
+}
+
+void MacroPageTest::groupCommandsThatLoseMacrosAskFirst_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("answer");
+    constexpr int kResetAll = 32850;
+    constexpr int kDeleteGroup = 32851;
+    const auto confirm = int(ConfirmationAnswer::Confirm);
+    const auto cancel = int(ConfirmationAnswer::Cancel);
+    const auto escape = int(ConfirmationAnswer::Escape);
+    QTest::newRow("reset all, confirm") << 1 << kResetAll << confirm;
+    QTest::newRow("reset all, cancel") << 1 << kResetAll << cancel;
+    QTest::newRow("reset all, Turkish, Escape") << 0 << kResetAll << escape;
+    QTest::newRow("delete group, Turkish, confirm") << 0 << kDeleteGroup << confirm;
+    QTest::newRow("delete group, cancel") << 1 << kDeleteGroup << cancel;
+    QTest::newRow("delete group, Escape") << 1 << kDeleteGroup << escape;
+}
+
+void MacroPageTest::groupCommandsThatLoseMacrosAskFirst() {
+    QFETCH(int, language);
+    QFETCH(int, command);
+    QFETCH(int, answer);
+    start(language);
+    CListBoxXI* groups = page().groupList();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(0)).center());
+    const auto folder = dataDir() / "skins" / (language == 1 ? "INI_EN" : "INI_CN") / "macro";
+    const auto filesOf = [&folder] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+    const auto before = filesOf();
+    const QStringList rowsBefore = rowTexts(groups);
+
+    const auto asked = std::make_shared<AskedQuestion>();
+    answerNextQuestion(static_cast<ConfirmationAnswer>(answer), m_dlg->layouts().warning, asked);
+    page().runCommand(command);
+    QCOMPARE(asked->count, 1);
+    const MessageId question =
+        command == 32850 ? MessageId::ConfirmResetAllGroups : MessageId::ConfirmDeleteGroup;
+    QCOMPARE(asked->text, qs(messageText(question, language)));
+    if (static_cast<ConfirmationAnswer>(answer) != ConfirmationAnswer::Confirm) {
+        QCOMPARE(filesOf(), before);
+        QCOMPARE(rowTexts(page().groupList()), rowsBefore);
+        return;
+    }
+    // Either way the Test group and its file are gone.
+    QVERIFY(!std::filesystem::exists(folder / "Test.dat"));
+    QVERIFY(!rowTexts(page().groupList()).contains(QStringLiteral("Test")));
+    if (command == 32850) {
+        QVERIFY(std::filesystem::exists(folder / "Gaming.dat"));
+    }
 }
 
 QTEST_MAIN(MacroPageTest)

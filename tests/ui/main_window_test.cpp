@@ -14,8 +14,10 @@
 #include "ui/message_presenter.h"
 #include "ui/simulated_mouse_panel.h"
 #include "ui/skin_image.h"
+#include "ui/skinned_controls.h"
 #include "ui/vel_menu_style.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -66,11 +68,14 @@ private slots:
     void hoverPairsRowAndMark_data();
     void hoverPairsRowAndMark();
     void hoverIsRecomputedOnEnter();
+    void skinnedControlsCarryTheirTexts();
+    void onlyControlsLightUp_data();
+    void onlyControlsLightUp();
     void everyButtonRowGetsItsName();
     void hoveredRowNameTurnsRed();
     void hoverRepaintsOnlyTheControlsLeftAndEntered();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
-    void releaseOverAnotherControlRunsThatAction();
+    void releaseOverAnotherControlRunsNothing();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
     void profileAndTabClicks();
     void pointerSpeedClicks_data();
@@ -410,6 +415,74 @@ void MainWindowTest::hoverIsRecomputedOnEnter() {
     QCOMPARE(m_dlg->hover().main, kNoHit);
 }
 
+void MainWindowTest::skinnedControlsCarryTheirTexts() {
+    installSkinnedAccessibility();
+    start();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_dlg.get());
+    QVERIFY(window != nullptr);
+    const auto names = [window] {
+        QStringList out;
+        for (int i = 0; i < window->childCount(); ++i) {
+            out << window->child(i)->text(QAccessible::Name);
+        }
+        return out;
+    };
+    QStringList shown = names();
+    for (const QString& text : {QStringLiteral("Save"), QStringLiteral("Factory"),
+                                QStringLiteral("Left click"), QStringLiteral("YOUR MOUSE")}) {
+        QVERIFY2(shown.contains(text), qPrintable(text));
+    }
+    const QPoint save = m_dlg->mapToGlobal(centre(mainLayout().rect(0)));
+    QAccessibleInterface* under = window->childAt(save.x(), save.y());
+    QVERIFY(under != nullptr);
+    QCOMPARE(under->text(QAccessible::Name), QStringLiteral("Save"));
+    QCOMPARE(under->role(), QAccessible::Button);
+    QCOMPARE(window->indexOfChild(under), shown.indexOf(QStringLiteral("Save")));
+    // Another page, other controls; the common ones stay.
+    m_dlg->goToPage(kPageMacro);
+    shown = names();
+    QVERIFY(shown.contains(QStringLiteral("Record")));
+    QVERIFY(shown.contains(QStringLiteral("Save")));
+    QVERIFY(!shown.contains(QStringLiteral("Left click")));
+}
+
+void MainWindowTest::onlyControlsLightUp_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("profiles heading") << int(kPageMain) << 1;
+    QTest::newRow("mouse heading") << int(kPageMain) << 21;
+    QTest::newRow("mouse picture") << int(kPageMain) << 22;
+    QTest::newRow("hint strip") << int(kPageMain) << 23;
+    QTest::newRow("rows heading") << int(kPageMain) << 24;
+    QTest::newRow("macro groups heading") << int(kPageMacro) << 0;
+    QTest::newRow("play mode heading") << int(kPageMacro) << 4;
+    QTest::newRow("lighting heading") << int(kPageLighting) << 0;
+}
+
+void MainWindowTest::onlyControlsLightUp() {
+    QFETCH(int, page);
+    QFETCH(int, entry);
+    start();
+    m_dlg->goToPage(static_cast<std::uint8_t>(page));
+    const SkinLayout& layout = page == kPageMain    ? mainLayout()
+                               : page == kPageMacro ? m_dlg->layouts().macro
+                                                    : m_dlg->layouts().lighting;
+    // The page at rest: the pointer on the window's bottom edge, off every entry.
+    // Hits of the pages not shown are computed too: only the main layout's and the page's own
+    // count.
+    const auto lit = [this, page] {
+        const PageHover& h = m_dlg->hover();
+        const int own = page == kPageMain ? kNoHit : page == kPageMacro ? h.macro : h.lighting;
+        return h.main != kNoHit || own != kNoHit;
+    };
+    QTest::mouseMove(m_dlg.get(), QPoint(m_dlg->width() / 2, m_dlg->height() - 2));
+    QVERIFY(!lit());
+    const QImage rest = m_dlg->renderPage();
+    QTest::mouseMove(m_dlg.get(), centre(layout.rect(static_cast<std::size_t>(entry))));
+    QVERIFY(!lit());
+    QCOMPARE(m_dlg->renderPage(), rest);
+}
+
 void MainWindowTest::everyButtonRowGetsItsName() {
     IniFile config(dataDir() / "config.ini");
     config.writeInt(u"KEYNUM", u"KeyNum", 9);
@@ -517,7 +590,7 @@ void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
     QCOMPARE(stepNow(), 7);
 }
 
-void MainWindowTest::releaseOverAnotherControlRunsThatAction() {
+void MainWindowTest::releaseOverAnotherControlRunsNothing() {
     start();
     const int before = m_applies;
     const QPoint save = centre(mainLayout().rect(0));
@@ -528,6 +601,10 @@ void MainWindowTest::releaseOverAnotherControlRunsThatAction() {
     QTest::mouseMove(m_dlg.get(), apply);
     QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
     QVERIFY(!m_dlg->pressed());
+    QCOMPARE(m_applies, before);
+    // Pressed and released on apply, it applies.
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, apply);
     QCOMPARE(m_applies, before + 1);
 }
 

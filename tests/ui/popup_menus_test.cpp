@@ -454,9 +454,16 @@ void PopupMenusTest::warningHoverAndRelease() {
     release(&dlg, QPoint(dlg.width() / 2, dlg.height() - 70));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.result(), 0);
-    // Pressed on cancel, released on confirm: confirm.
+    // Pressed on cancel, released on confirm: nothing either, and a release without a press
+    // (the click that opened the dialog) answers nothing.
     press(&dlg, cancel);
     move(&dlg, confirm);
+    release(&dlg, confirm);
+    release(&dlg, confirm);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), 0);
+    // Pressed and released on confirm: confirm.
+    press(&dlg, confirm);
     release(&dlg, confirm);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), WarningDlg::kConfirm);

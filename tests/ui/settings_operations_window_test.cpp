@@ -8,6 +8,7 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/messages.h"
 #include "core/skin/skin_entry.h"
+#include "support/confirmation_answer.h"
 #include "support/recording_presenter.h"
 #include "support/shipped_data.h"
 #include "ui/c_vel_tamsel_dlg.h"
@@ -28,7 +29,9 @@ using namespace vel;
 
 namespace {
 
+constexpr int kSave = 0;
 constexpr int kCancel = 2;
+constexpr int kApply = 3;
 constexpr int kImport = 15;
 constexpr int kExport = 16;
 constexpr int kFactory = 17;
@@ -80,7 +83,10 @@ private slots:
     void importAndExportGoThroughTheirDialogs();
     void importOfFilesThatAreNoSettings_data();
     void importOfFilesThatAreNoSettings();
-    void factorySettingsAreWrittenAndApplied();
+    void factorySettingsAskFirst_data();
+    void factorySettingsAskFirst();
+    void aPressReleasedOverAnotherControlRunsNothing_data();
+    void aPressReleasedOverAnotherControlRunsNothing();
     void logoOpensOnlyWebAddresses_data();
     void logoOpensOnlyWebAddresses();
     void tracedRunWritesTheAddressInsteadOfOpeningIt();
@@ -340,15 +346,82 @@ void SettingsOperationsWindowTest::importOfFilesThatAreNoSettings() {
     QCOMPARE(m_applies, 1);
 }
 
-void SettingsOperationsWindowTest::factorySettingsAreWrittenAndApplied() {
-    start(1);
+void SettingsOperationsWindowTest::factorySettingsAskFirst_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("English, confirm") << 1 << int(ConfirmationAnswer::Confirm);
+    QTest::newRow("English, cancel") << 1 << int(ConfirmationAnswer::Cancel);
+    QTest::newRow("English, Escape") << 1 << int(ConfirmationAnswer::Escape);
+    QTest::newRow("Turkish, confirm") << 0 << int(ConfirmationAnswer::Confirm);
+    QTest::newRow("Turkish, Escape") << 0 << int(ConfirmationAnswer::Escape);
+}
+
+void SettingsOperationsWindowTest::factorySettingsAskFirst() {
+    QFETCH(int, language);
+    QFETCH(int, answer);
+    start(language);
     m_driver->editProfile([](SettingsProfile& p) { p.dpiStep = {1, 1, 1, 1}; });
+    const std::string before = textOf(configPath());
+    const auto asked = std::make_shared<AskedQuestion>();
+    answerNextQuestion(static_cast<ConfirmationAnswer>(answer), m_dlg->layouts().warning, asked);
     click(kFactory);
+    QCOMPARE(asked->count, 1);
+    QCOMPARE(asked->text, qs(messageText(MessageId::ConfirmFactory, language)));
+    if (static_cast<ConfirmationAnswer>(answer) != ConfirmationAnswer::Confirm) {
+        QCOMPARE(m_applies, 1);
+        QCOMPARE(m_driver->profile().dpiStep, (std::array<std::uint8_t, 4>{1, 1, 1, 1}));
+        QCOMPARE(textOf(configPath()), before);
+        return;
+    }
     QCOMPARE(m_applies, 2);
     QCOMPARE(m_driver->profile().dpiStep, (std::array<std::uint8_t, 4>{5, 10, 13, 16}));
     const IniFile config(configPath());
-    QCOMPARE(config.readInt(u"Config5", u"K7", 4), config.readInt(u"CfgReset_EN5", u"K7", 4));
+    const std::u16string reset = language == 1 ? u"CfgReset_EN5" : u"CfgReset5";
+    QCOMPARE(config.readInt(u"Config5", u"K7", 4), config.readInt(reset, u"K7", 4));
     QCOMPARE(config.readInt(u"Config1", u"K5", 4), config.readInt(u"KEY_UIFC", u"K6_INIT_VAL", 14));
+}
+
+void SettingsOperationsWindowTest::aPressReleasedOverAnotherControlRunsNothing_data() {
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("released");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("save slid to cancel") << kSave << kCancel << false;
+    QTest::newRow("import slid to factory") << kImport << kFactory << false;
+    QTest::newRow("factory slid to import") << kFactory << kImport << false;
+    QTest::newRow("apply slid off every control") << kApply << -1 << false;
+    QTest::newRow("off every control slid to apply") << -1 << kApply << false;
+    QTest::newRow("apply pressed and released") << kApply << kApply << true;
+}
+
+void SettingsOperationsWindowTest::aPressReleasedOverAnotherControlRunsNothing() {
+    QFETCH(int, pressed);
+    QFETCH(int, released);
+    QFETCH(bool, runs);
+    start(1);
+    m_driver->editProfile([](SettingsProfile& p) { p.fireTime = 333; });
+    const std::string before = textOf(configPath());
+    // A point on the window's background, away from every control of the main page.
+    const QPoint background(m_dlg->width() / 2, m_dlg->height() - 4);
+    const auto pointOf = [&](int entry) {
+        return entry < 0 ? background : centre(mainLayout().rect(static_cast<std::size_t>(entry)));
+    };
+    const auto asked = std::make_shared<AskedQuestion>();
+    if (!runs) {
+        // Would the factory control run, its question would be answered yes.
+        answerNextQuestion(ConfirmationAnswer::Confirm, m_dlg->layouts().warning, asked);
+    }
+    QTest::mouseMove(m_dlg.get(), pointOf(pressed));
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, pointOf(pressed));
+    QTest::mouseMove(m_dlg.get(), pointOf(released));
+    // A question would be asked modally inside the release.
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, pointOf(released));
+    asked->stopWaiting = true;
+    QCOMPARE(m_applies, runs ? 2 : 1);
+    QCOMPARE(asked->count, 0);
+    QVERIFY(m_files.asked.isEmpty());
+    QVERIFY(m_dlg->isVisible() && !m_dlg->isMinimized());
+    QCOMPARE(textOf(configPath()), before);
+    QCOMPARE(m_driver->profile().fireTime, 333);
 }
 
 void SettingsOperationsWindowTest::logoOpensOnlyWebAddresses_data() {

@@ -619,7 +619,30 @@ void MacroEditor::importGroup(const std::filesystem::path& file) {
         m_table.currentGroup = static_cast<std::uint8_t>(group);
     }
     openCurrentGroup();
+    if (failure.empty()) {
+        // The highlight goes to the imported group, the one the table now holds.
+        selectGroupRowOf(group);
+    }
     rebuildGroupList();
+}
+
+void MacroEditor::selectGroupRowOf(std::size_t group) {
+    m_groups.rebuildRows();
+    for (std::size_t r = 0; r < m_groups.groupRows.size(); ++r) {
+        const GroupRow& row = m_groups.groupRows[r];
+        if (row.isGroupRow && static_cast<std::size_t>(row.group) == group) {
+            m_selectedRow = static_cast<int>(r);
+            m_table.currentMacro = 0;
+            clearStepList();
+            showRepeatCount(1, false);
+            return;
+        }
+    }
+}
+
+bool MacroEditor::macroRowSelected() const noexcept {
+    const GroupRow* row = groupRowAt(m_groupListSelection);
+    return row != nullptr && !row->isGroupRow;
 }
 
 std::u16string MacroEditor::importFailedMessage(const std::string& reason) const {
@@ -720,13 +743,7 @@ void MacroEditor::insertStep(int command) {
     }
     std::size_t position = static_cast<std::size_t>(std::max(m_stepTargetStep, 0));
     if (found->after) {
-        if (m_stepRows.empty()) {
-            position = 0;
-            // Selects row 0 once the += 2 below has run.
-            m_selectedStepRow = -2;
-        } else {
-            ++position;
-        }
+        position = m_stepRows.empty() ? 0 : position + 1;
     }
     position = std::min(position, count);
     record.setStepCount(static_cast<std::uint8_t>(count + 1));
@@ -734,7 +751,8 @@ void MacroEditor::insertStep(int command) {
         record.setStep(s, record.step(s - 1));
     }
     record.setStep(position, MacroStep{found->key, found->action, kInsertedStepDelay});
-    m_selectedStepRow += 2;
+    // The highlight goes to the new step: step s is row 2s, a delay row between two steps.
+    m_selectedStepRow = static_cast<int>(2 * position);
     refillStepList(m_stepTargetMacro);
 }
 
@@ -898,7 +916,8 @@ void MacroEditor::renameMacro(int row, const GroupRow& entry, std::u16string_vie
 }
 
 void MacroEditor::repeatModeClicked() {
-    if (!validMacro(static_cast<int>(m_table.currentMacro))) {
+    // With a group row selected no macro is shown: macro 0 must not change unseen.
+    if (!macroRowSelected() || !validMacro(static_cast<int>(m_table.currentMacro))) {
         return;
     }
     auto& record = m_table.records[m_table.currentMacro];
@@ -912,7 +931,7 @@ void MacroEditor::repeatModeClicked() {
 }
 
 void MacroEditor::whileHeldModeClicked() {
-    if (!validMacro(static_cast<int>(m_table.currentMacro))) {
+    if (!macroRowSelected() || !validMacro(static_cast<int>(m_table.currentMacro))) {
         return;
     }
     auto& record = m_table.records[m_table.currentMacro];

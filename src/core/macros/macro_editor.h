@@ -186,6 +186,10 @@ private:
     void message(const std::u16string& text) const;
     std::u16string importFailedMessage(const std::string& reason) const;
     bool validRow(int row) const noexcept;
+    // The group list's highlighted row is a macro's (not a group's).
+    bool macroRowSelected() const noexcept;
+    // Highlights the row of group; its macros are not shown until one is chosen.
+    void selectGroupRowOf(std::size_t group);
     const GroupRow* groupRowAt(int row) const noexcept;
     // The macro whose steps the step list shows (that of the selected macro row, at most
     // kMaxMacros - 1), -1 when a group row or nothing is selected.

@@ -51,6 +51,17 @@ MacroCommandCall macroCommandCall(std::int32_t commandId) noexcept {
     }
 }
 
+std::optional<MessageId> questionBefore(std::int32_t commandId) noexcept {
+    switch (macroCommandCall(commandId)) {
+    case MacroCommandCall::ResetAllGroups:
+        return MessageId::ConfirmResetAllGroups;
+    case MacroCommandCall::DeleteGroup:
+        return MessageId::ConfirmDeleteGroup;
+    default:
+        return std::nullopt;
+    }
+}
+
 MacroCommandOutcome runMacroCommand(MacroEditor& editor, std::int32_t commandId) {
     using Next = MacroCommandOutcome::Next;
     MacroCommandOutcome out;

@@ -3,7 +3,10 @@
 // row lies under the pointer.
 #pragma once
 
+#include "core/settings/messages.h"
+
 #include <cstdint>
+#include <optional>
 
 namespace vel {
 
@@ -49,6 +52,11 @@ struct MacroCommandOutcome {
 
     bool operator==(const MacroCommandOutcome&) const = default;
 };
+
+// The question asked before a command that cannot be undone (resetting every group to the
+// factory copy, deleting a whole group); none for the others. The command runs only after a
+// yes.
+std::optional<MessageId> questionBefore(std::int32_t commandId) noexcept;
 
 // Carries out the command on the editor, as far as it goes without the window.
 MacroCommandOutcome runMacroCommand(MacroEditor& editor, std::int32_t commandId);

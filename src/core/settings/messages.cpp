@@ -17,7 +17,7 @@ struct Texts {
     std::u16string_view turkish;
 };
 
-constexpr std::array<Texts, 24> kMessages{{
+constexpr std::array<Texts, 27> kMessages{{
     {MessageId::ConnectMouse, u"Please connect your USB Mouse : ", u"Lütfen fareyi takın : "},
     {MessageId::MoreThanLimit, u"More than limit!", u"Makro gruplarının sayısı aşıyor!"},
     {MessageId::NewGroupNameInUse, u"'Name Already In Used!", u"' Yinelenen ad!"},
@@ -57,6 +57,12 @@ constexpr std::array<Texts, 24> kMessages{{
      u"program kullanılır: "},
     {MessageId::SkinFileUnreadable, u"Cannot read the skin file: ",
      u"Kaplama dosyası okunamıyor: "},
+    {MessageId::ConfirmFactory, u"Reset all five profiles to factory settings?",
+     u"Beş profil de fabrika ayarlarına dönsün mü?"},
+    {MessageId::ConfirmResetAllGroups, u"Reset all macro groups? Your macros are lost.",
+     u"Tüm makro grupları sıfırlansın mı? Makrolar silinir."},
+    {MessageId::ConfirmDeleteGroup, u"Delete this macro group and all its macros?",
+     u"Bu makro grubu tüm makrolarıyla silinsin mi?"},
 }};
 
 } // namespace

@@ -32,6 +32,10 @@ enum class MessageId {
     KeyboardNotGrabbed,
     HostProgramRefused, // followed by KEY=value from config.ini
     SkinFileUnreadable, // followed by the file's path or the reason naming it
+    // The questions before commands that cannot be undone.
+    ConfirmFactory,
+    ConfirmResetAllGroups,
+    ConfirmDeleteGroup,
 };
 
 // The English text for a non-zero language, the Turkish text for 0; messages that exist in

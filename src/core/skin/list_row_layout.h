@@ -28,6 +28,11 @@ inline constexpr Rgb kListRowSelectedBackground{93, 93, 93};
 inline constexpr Rgb kListRowText{255, 255, 255};
 inline constexpr Rgb kListRowSelectedText{0, 216, 255};
 inline constexpr std::int32_t kListIconMargin = 2;
+// The lists' scroll bars belong to the dark skin: a track a shade off the rows, and a thumb
+// that stands out from it (contrast 3:1 or more), lighter while under the pointer.
+inline constexpr Rgb kListScrollTrack{34, 34, 34};
+inline constexpr Rgb kListScrollThumb{120, 120, 120};
+inline constexpr Rgb kListScrollThumbHover{160, 160, 160};
 
 // iconDrawn: the image list holds an icon for the row's index; imageListAttached: the list has
 // an image list at all (its icon width is then iconWidth).

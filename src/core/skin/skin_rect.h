@@ -36,6 +36,13 @@ struct SkinRect {
 std::int32_t hitTestRects(std::int32_t px, std::int32_t py, std::span<const SkinRect> rects,
                           std::size_t count);
 
+// The control a click runs: the one under both the press and the release. A press released
+// over another control, or off every control, runs nothing, so a user who slides away from a
+// control he pressed by mistake can still back out.
+std::int32_t hitTestClick(std::int32_t pressX, std::int32_t pressY, std::int32_t releaseX,
+                          std::int32_t releaseY, std::span<const SkinRect> rects,
+                          std::size_t count);
+
 // Menu rows stacked from y = 0: row i (1-based) spans [0, rowWidth) x [(i-1)h, ih).
 // Returns the row number or kNoHit.
 std::int32_t hitTestRows(std::int32_t px, std::int32_t py, std::int32_t rowWidth,

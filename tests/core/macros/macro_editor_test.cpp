@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -328,6 +330,29 @@ TEST_F(EditorTest, ImportAndExport) {
     EXPECT_EQ(second.table().records[0], fire());
 }
 
+TEST_F(EditorTest, AnImportHighlightsTheImportedGroup) {
+    const auto file = m_root.path() / "Shared.dat";
+    ASSERT_TRUE(writeMacroFile(file, std::array{fire()}, kEnglish));
+    selectGamesMacro(1);
+    m_editor->importGroup(file);
+    EXPECT_EQ(rowTexts(),
+              (std::vector<std::u16string>{u"Games", u"Fire", u"Jump", u"Office", u"Shared"}));
+    EXPECT_EQ(m_editor->groupListSelection(), 4);
+    EXPECT_EQ(m_editor->table().currentGroup, 2);
+    EXPECT_TRUE(m_editor->stepRows().empty());
+    EXPECT_FALSE(m_editor->repeatBoxEnabled());
+}
+
+TEST_F(EditorTest, ModeButtonsLeaveTheMacrosOfASelectedGroupRowAlone) {
+    m_editor->groupRowSelected(0);
+    m_editor->pageBodyClicked();
+    const MacroRecord before = m_editor->table().records[0];
+    m_editor->repeatModeClicked();
+    m_editor->whileHeldModeClicked();
+    EXPECT_EQ(m_editor->table().records[0], before);
+    EXPECT_FALSE(m_editor->repeatBoxEnabled());
+}
+
 TEST_F(EditorTest, ImportedNamesThatAreNotFileNamesAreRefused) {
     const auto source = m_root.path() / "src";
     std::filesystem::create_directories(source);
@@ -354,16 +379,28 @@ TEST_F(EditorTest, InsertIntoAnEmptyMacroAndPositions) {
     EXPECT_EQ(m_editor->stepListSelection(), 0);
     EXPECT_FALSE(m_editor->insertMenuArmed());
 
+    // The highlight follows each new step (step s is row 2s), wherever it went.
     m_editor->insertControlClicked();
     m_editor->insertStep(macro_command::kInsertMoveLeft);
+    EXPECT_EQ(m_editor->stepListSelection(), 2);
     m_editor->stepRowSelected(0);
     m_editor->insertControlClicked();
     m_editor->insertStep(macro_command::kInsertBeforeMiddleUp);
+    EXPECT_EQ(m_editor->stepListSelection(), 0);
     ASSERT_EQ(record.stepCount(), 3);
     EXPECT_EQ(record.step(0), (MacroStep{242, StepAction::Release, 30}));
     EXPECT_EQ(record.step(1), (MacroStep{240, StepAction::Press, 30}));
     EXPECT_EQ(record.step(2), (MacroStep{10, StepAction::MoveLeft, 30}));
     EXPECT_EQ(m_editor->stepRows()[4].text, u"[X-]10");
+    m_editor->stepRowSelected(4);
+    m_editor->insertControlClicked();
+    m_editor->insertStep(macro_command::kInsertAfterLeftDown);
+    EXPECT_EQ(m_editor->stepListSelection(), 6);
+    m_editor->stepRowSelected(2);
+    m_editor->insertControlClicked();
+    m_editor->insertStep(macro_command::kInsertBeforeMiddleUp);
+    EXPECT_EQ(m_editor->stepListSelection(), 2);
+    EXPECT_EQ(record.step(1), (MacroStep{242, StepAction::Release, 30}));
 }
 
 TEST_F(EditorTest, InsertMenuClosedWithoutAChoiceLeavesTheControlReady) {

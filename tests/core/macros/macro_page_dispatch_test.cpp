@@ -71,6 +71,15 @@ TEST(MacroCommandCallTest, EveryCommandNumberRunsItsOperation) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(macroCommandCall(row.id), row.call);
+        // Only the two commands that throw groups away ask first.
+        const std::optional<MessageId> question = questionBefore(row.id);
+        if (row.call == Call::ResetAllGroups) {
+            EXPECT_EQ(question, MessageId::ConfirmResetAllGroups);
+        } else if (row.call == Call::DeleteGroup) {
+            EXPECT_EQ(question, MessageId::ConfirmDeleteGroup);
+        } else {
+            EXPECT_EQ(question, std::nullopt);
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vel {
 namespace {
 
@@ -38,6 +41,29 @@ TEST(ListRowLayoutTest, RowHeightIsTheTallerOfTextAndIconWithItsMargin) {
     EXPECT_EQ(listRowHeight(14, 16), 20);
     EXPECT_EQ(listRowHeight(22, 16), 22);
     EXPECT_EQ(listRowHeight(14, 0), 14);
+}
+
+// Relative luminance and contrast as the web's accessibility guidelines define them.
+double luminance(const Rgb& c) {
+    const auto channel = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+
+double contrast(const Rgb& a, const Rgb& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ListRowLayoutTest, ScrollBarThumbStandsOutFromItsTrack) {
+    // A graphical control needs 3:1 against what is beside it.
+    EXPECT_GE(contrast(kListScrollThumb, kListScrollTrack), 3.0);
+    EXPECT_GE(contrast(kListScrollThumbHover, kListScrollTrack), 3.0);
+    // The track is dark like the rows, not the toolkit's light default.
+    EXPECT_LT(luminance(kListScrollTrack), 0.05);
 }
 
 } // namespace

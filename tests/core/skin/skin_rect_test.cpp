@@ -40,5 +40,32 @@ TEST(HitTest, RowsAreOneBasedAndBelowTheLastRowIsNoHit) {
     EXPECT_EQ(hitTestRows(5, 5, 100, 20, 0), kNoHit);
 }
 
+TEST(HitTest, AClickRunsOnlyTheControlUnderBothPressAndRelease) {
+    // Four controls side by side, as the common controls of the main page stand.
+    const std::vector<SkinRect> rects{
+        {0, 0, 40, 20}, {50, 0, 40, 20}, {100, 0, 40, 20}, {140, 0, 40, 20}};
+    struct Case {
+        const char* what;
+        std::int32_t pressX, pressY, releaseX, releaseY, expected;
+    };
+    const Case cases[] = {
+        {"press and release on one control", 5, 5, 30, 15, 0},
+        {"slid inside the control", 55, 1, 89, 19, 1},
+        {"press on one, release on another", 5, 5, 60, 5, kNoHit},
+        {"released on the touching neighbour", 139, 5, 140, 5, kNoHit},
+        {"released off every control", 105, 5, 95, 5, kNoHit},
+        {"pressed off every control, released on one", 45, 5, 60, 5, kNoHit},
+        {"released just past the right edge", 170, 5, 180, 5, kNoHit},
+        {"pressed and released off every control", 45, 5, 46, 30, kNoHit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(hitTestClick(c.pressX, c.pressY, c.releaseX, c.releaseY, rects, rects.size()),
+                  c.expected);
+    }
+    // A control past `count` takes no part, for the press nor the release.
+    EXPECT_EQ(hitTestClick(145, 5, 150, 5, rects, 3), kNoHit);
+}
+
 } // namespace
 } // namespace vel
