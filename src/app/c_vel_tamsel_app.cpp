@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -171,6 +172,30 @@ std::unique_ptr<QSocketNotifier> terminationSignalNotifier() {
                : std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
 }
 
+// Qt ends the process with exit() when the display connection breaks (the X server or the
+// Wayland compositor went away): the window then gets no chance to run its exit sequence, so
+// the handler registered here runs the part of it that needs no display.
+CVEL_TamselDlg* g_windowAtExit = nullptr;
+
+extern "C" void runExitSequenceAtExit() {
+    if (CVEL_TamselDlg* dlg = std::exchange(g_windowAtExit, nullptr)) {
+        dlg->runExitSequenceWithoutDisplay();
+    }
+}
+
+// Clears the pointer on every way out of run(), so the handler never sees a dead window.
+struct ExitSequenceAtExit {
+    explicit ExitSequenceAtExit(CVEL_TamselDlg& dlg) {
+        static const bool registered = std::atexit(runExitSequenceAtExit) == 0;
+        if (registered) {
+            g_windowAtExit = &dlg;
+        }
+    }
+    ~ExitSequenceAtExit() { g_windowAtExit = nullptr; }
+    ExitSequenceAtExit(const ExitSequenceAtExit&) = delete;
+    ExitSequenceAtExit& operator=(const ExitSequenceAtExit&) = delete;
+};
+
 void drainSignalPipe() {
     std::array<char, 16> bytes{};
     while (::read(g_signalPipe[0], bytes.data(), bytes.size()) > 0) {
@@ -281,7 +306,13 @@ int CVEL_TamselApp::run() {
         tracedUrls = std::make_unique<TracingUrlOpener>(*traceWriter);
         dlg.setUrlOpener(tracedUrls.get());
     }
-    connect(&instance, &SingleInstance::showRequested, &dlg, &CVEL_TamselDlg::showAndRestore);
+    connect(&instance, &SingleInstance::showRequested, &dlg, [&dlg](const QByteArray& token) {
+        // Read by Qt's Wayland activation when the window asks to be activated.
+        if (!token.isEmpty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", token);
+        }
+        dlg.showAndRestore();
+    });
     const platform::AutostartEntry autostart(platform::AutostartEntry::userConfigHome());
     dlg.setStartAtLoginHooks(StartAtLoginHooks{
         [&autostart] { return autostart.enabled(); },
@@ -300,6 +331,7 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return dlg.startStatus();
     }
+    const ExitSequenceAtExit displayLost(dlg);
     QDBusConnection::systemBus().connect(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
