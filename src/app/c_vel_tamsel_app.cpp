@@ -172,10 +172,12 @@ std::unique_ptr<QSocketNotifier> terminationSignalNotifier() {
                : std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
 }
 
-// Qt ends the process with exit() when the display connection breaks (the X server or the
-// Wayland compositor went away): the window then gets no chance to run its exit sequence, so
-// the handler registered here runs the part of it that needs no display.
+// Qt ends the process when the display connection breaks (the X server or the Wayland
+// compositor went away): with exit() for X11, so a handler registered here runs the part of the
+// exit sequence that needs no display; with _exit() for Wayland, after a warning that the
+// message handler installed here watches for.
 CVEL_TamselDlg* g_windowAtExit = nullptr;
+QtMessageHandler g_previousMessageHandler = nullptr;
 
 extern "C" void runExitSequenceAtExit() {
     if (CVEL_TamselDlg* dlg = std::exchange(g_windowAtExit, nullptr)) {
@@ -183,15 +185,28 @@ extern "C" void runExitSequenceAtExit() {
     }
 }
 
-// Clears the pointer on every way out of run(), so the handler never sees a dead window.
+void watchForLostWayland(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection"))) {
+        runExitSequenceAtExit();
+    }
+    if (g_previousMessageHandler != nullptr) {
+        g_previousMessageHandler(type, context, text);
+    }
+}
+
+// Clears the pointer on every way out of run(), so neither handler sees a dead window.
 struct ExitSequenceAtExit {
     explicit ExitSequenceAtExit(CVEL_TamselDlg& dlg) {
         static const bool registered = std::atexit(runExitSequenceAtExit) == 0;
         if (registered) {
             g_windowAtExit = &dlg;
         }
+        g_previousMessageHandler = qInstallMessageHandler(watchForLostWayland);
     }
-    ~ExitSequenceAtExit() { g_windowAtExit = nullptr; }
+    ~ExitSequenceAtExit() {
+        qInstallMessageHandler(g_previousMessageHandler);
+        g_windowAtExit = nullptr;
+    }
     ExitSequenceAtExit(const ExitSequenceAtExit&) = delete;
     ExitSequenceAtExit& operator=(const ExitSequenceAtExit&) = delete;
 };
