@@ -79,7 +79,8 @@ corners_shown() {
 }
 # The panel is smaller than the window: it can cover one corner at most.
 wait_for '[ "$(corners_shown)" -ge 3 ]' "only $(corners_shown) corners of the window show the desktop"
-screen save "$work/main.xwd" "$work/wayland-main.png" $((ox - 20)),$((oy - 20)),1040,720
+screen save "$work/main.xwd" "$work/wayland-main.png" \
+  $((ox > 20 ? ox - 20 : 0)),$((oy > 20 ? oy - 20 : 0)),1040,720
 
 near() { [ $(($1 - $2)) -le 3 ] && [ $(($2 - $1)) -le 3 ]; }
 
@@ -108,7 +109,11 @@ read -r mx my mw mh <<<"$menu"
 near "$mx" $((ox + 616)) && near "$my" $((oy + 304)) ||
   fail "the function menu is at $mx,$my, not at the row's popup point $((ox + 616)),$((oy + 304))"
 [ "$mw" -ge 195 ] || fail "the function menu is $mw pixels wide"
-screen save "$work/menu.xwd" "$work/wayland-function-menu.png"
+# Pictures for the README: the window and what opened from it.
+cx=$((ox > 20 ? ox - 20 : 0))
+cy=$((oy > 20 ? oy - 20 : 0))
+crop="$cx,$cy,$((1600 - cx)),$((1000 - cy))"
+screen save "$work/menu.xwd" "$work/wayland-function-menu.png" "$crop"
 
 step "mouse functions: a sub-menu beside the menu, its fourth row chosen and saved"
 # Function menu rows are 29 high; row 7 opens the mouse functions.
@@ -125,7 +130,7 @@ done
 read -r sx sy _ _ <<<"$sub"
 near "$sx" $((mx + 200)) || fail "the sub-menu starts at x $sx, not beside the menu at $((mx + 200))"
 [ "$sy" -ge "$my" ] && [ "$sy" -lt $((my + mh)) ] || fail "the sub-menu's top $sy is not beside the menu"
-screen save "$work/sub.xwd" "$work/wayland-sub-menu.png"
+screen save "$work/sub.xwd" "$work/wayland-sub-menu.png" "$crop"
 # Sub-menu rows are 24 high.
 xdotool mousemove $((sx + 100)) $((sy + 24 * 3 + 12)) click 1
 sleep 0.5

@@ -140,6 +140,9 @@ def same(before_path, after_path, points):
 def save(screen_path, out, box):
     screen = read_screen(screen_path)
     x, y, w, h = numbers(box) if box else (0, 0, screen[2], screen[3])
+    # Cut to the screen.
+    x, y = max(x, 0), max(y, 0)
+    w, h = min(w, screen[2] - x), min(h, screen[3] - y)
     raw = b''.join(b'\0' + screen_row_rgb(screen, row)[3 * x:3 * (x + w)] for row in range(y, y + h))
 
     def chunk(kind, body):
