@@ -6,6 +6,7 @@
 #include "ui/skin_image.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,7 +29,12 @@ SkinnedPopupMenu::SkinnedPopupMenu(PopupCascade& cascade, QWidget* parent, const
     const QImage mask = m_cascade.picture(m_picturePrefix + QStringLiteral("mask.jpg"));
     m_width = mask.width();
     m_rowHeight = popupRowHeight(mask.height(), look.bands);
-    resize(look.windowSize);
+    // A Wayland compositor keeps a popup's whole window on the screen, moving or flipping it:
+    // there the window is only its rows, so the invisible rest does not push them away from
+    // their row.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    resize(wayland && areaHeight() > 0 && m_width > 0 ? QSize(m_width, areaHeight())
+                                                      : look.windowSize);
     if (areaHeight() > 0) {
         setMask(QRegion(0, 0, m_width, areaHeight()));
     }

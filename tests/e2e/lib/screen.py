@@ -9,7 +9,7 @@
                            the box of pixels that differ between two saved screens inside the
                            first rectangle, leaving out the others: prints "x y w h", or nothing
   same BEFORE AFTER X,Y ...
-                           how many of the points have the same colour on both screens
+                           how many of the points have (nearly) the same colour on both screens
   save SCREEN OUT.png [X,Y,W,H]
                            the screen, or a part of it, as a PNG picture
 """
@@ -95,6 +95,9 @@ def find(ref, strips, screen_path):
         pixels = [row[(x + i) * channels:(x + i) * channels + 3] for i in range(w)]
         if channels == 4 and any(row[(x + i) * 4 + 3] != 255 for i in range(w)):
             continue
+        # A strip of few colours could match anywhere.
+        if len(set(pixels)) < 16:
+            sys.exit('screen.py: the strip %d,%d,%d of %s has too few colours' % (x, y, w, ref))
         pattern = b''.join(pixels)
         for sy, line in enumerate(screen_rows):
             at = line.find(pattern)
@@ -132,7 +135,9 @@ def same(before_path, after_path, points):
     count = 0
     for x, y in (numbers(p) for p in points):
         a, b = screen_row_rgb(before, y), screen_row_rgb(after, y)
-        count += a[3 * x:3 * x + 3] == b[3 * x:3 * x + 3]
+        # Within a few steps a channel: a compositor may dither its background, or shade it
+        # faintly around a window.
+        count += all(abs(p - q) <= 6 for p, q in zip(a[3 * x:3 * x + 3], b[3 * x:3 * x + 3]))
     print(count)
     return 0
 

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# The real vel-tamsel as a native Wayland client of weston, which runs nested in Xvfb and
-# takes its pointer and keys from there, driven with xdotool and judged on the pixels of
-# Xvfb's screen memory: the function menu opens at the clicked row's popup point, its
-# sub-menu beside it, the choice made there is saved; the corners outside the window's mask
-# show the desktop; the close control without a notification area keeps the window on the
-# screen, and a second start hands on its activation token and ends.
+# The real vel-tamsel as a native Wayland client of a real compositor (weston or mutter), which
+# runs nested in Xvfb and takes its pointer and keys from there, driven with xdotool and judged
+# on the pixels of Xvfb's screen memory: the function menu opens at the clicked row's popup
+# point, its sub-menu beside it, the choice made there is saved; Escape closes the menu; the
+# corners outside the window's mask show the desktop; the close control without a notification
+# area keeps the window on the screen, and a second start hands on its activation token and
+# ends.
 set -euo pipefail
 
 bin="$1"
 data_build="$2"
+compositor="${3:-weston}"
+# mutter wants a session bus of its own.
+if [ "$compositor" = mutter ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
+  VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 here="$(dirname "$0")"
 . "$here/lib/xvfb_session.sh"
 screen() { python3 "$here/lib/screen.py" "$@"; }
@@ -19,25 +25,34 @@ mkdir "$e2e_screen_dir"
 e2e_start_x 1600x1000
 shot() { cp "$e2e_screen_dir/Xvfb_screen0" "$work/$1.xwd"; }
 
-step "weston"
-weston --backend=x11-backend.so --use-pixman --width=1600 --height=1000 --idle-time=0 \
-  --socket=wayland-e2e >"$work/weston.txt" 2>&1 &
-wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "weston did not start"
-e2e_on_failure() { tail -n 20 "$work/weston.txt" "$work/out.txt" 2>/dev/null; }
+step "$compositor"
+case "$compositor" in
+  weston)
+    weston --backend=x11-backend.so --use-pixman --width=1600 --height=1000 --idle-time=0 \
+      --socket=wayland-e2e >"$work/compositor.txt" 2>&1 &
+    ;;
+  mutter)
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
+      --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
+    ;;
+  *) fail "no such compositor: $compositor" ;;
+esac
+wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
+e2e_on_failure() { tail -n 20 "$work/compositor.txt" "$work/out.txt" 2>/dev/null; }
 # Weston's X11 backend moves its own pointer by the X pointer's steps, from wherever it
 # started: pushed into two opposite corners it stands where the X pointer does.
 xdotool mousemove 1599 999 sleep 0.2 mousemove 0 0 sleep 0.2 mousemove 800 500
 export WAYLAND_DISPLAY=wayland-e2e QT_QPA_PLATFORM=wayland
 unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 # The desktop's background is drawn, and done fading in, before the program starts.
-wait_for '[ "$(e2e_screen_black_permille 0 200 1600 600 50)" -lt 50 ]' "weston drew no background"
+wait_for '[ "$(e2e_screen_black_permille 0 200 1600 600 50)" -lt 50 ]' "$compositor drew no background"
 desktop_still() {
   shot desktop-then
   sleep 0.3
   shot desktop
   [ -z "$(screen changed "$work/desktop-then.xwd" "$work/desktop.xwd" 0,100,1600,900)" ]
 }
-wait_for desktop_still "weston's desktop did not settle"
+wait_for desktop_still "the desktop did not settle"
 
 data="$work/data"
 e2e_copy_data "$data_build" "$data"
@@ -46,9 +61,9 @@ config_key() { sed -n "/^\[Config1\]/,/^\[/s/^$1=//p" "$data/config.ini" | tr -d
 step "the main page as the program draws it, to find the window by"
 QT_QPA_PLATFORM=offscreen "$bin/vel-tamsel" --simulate --data-dir "$data" \
   --screenshots "$work/pictures" >/dev/null 2>&1 || fail "no pictures of the pages"
-# Rows of main.png across the logo, the language buttons, Save and Cancel, the dial: the
-# simulated mouse's panel may cover some of them, never all.
-strips="25,30,160 690,25,90 520,640,300 30,540,180"
+# Rows of main.png across the logo, the language and window buttons, Save and Cancel, the
+# dial, the mouse: the simulated mouse's panel may cover some of them, never all.
+strips="25,30,160 820,25,150 520,640,300 30,540,180 300,300,200"
 window_at() { screen find "$work/pictures/main.png" $strips "$e2e_screen_dir/Xvfb_screen0"; }
 wait_window() {
   for _ in $(seq 1 20); do
@@ -168,8 +183,9 @@ wait_window "the window is not on the screen after a second start"
 kill -0 "$app" || fail "the first program ended"
 
 if [ -n "${VEL_WAYLAND_SCREENSHOTS:-}" ]; then
-  cp "$work/wayland-main.png" "$work/wayland-function-menu.png" "$work/wayland-sub-menu.png" \
-    "$VEL_WAYLAND_SCREENSHOTS/"
+  for picture in main function-menu sub-menu; do
+    cp "$work/wayland-$picture.png" "$VEL_WAYLAND_SCREENSHOTS/wayland-$compositor-$picture.png"
+  done
 fi
 kill "$app"
 wait "$app" || true
