@@ -157,13 +157,15 @@ step "Escape closes an open menu"
 xdotool mousemove "$row_x" "$row_y"
 sleep 0.3
 shot before-escape
+menu_shown() {
+  shot escape
+  screen changed "$work/before-escape.xwd" "$work/escape.xwd" "$cascade_area" "$row_box" \
+    "$(cursor "$row_x" "$row_y")"
+}
 xdotool click 1
-sleep 0.6
+wait_for '[ -n "$(menu_shown)" ]' "the menu did not open again"
 xdotool key Escape
-sleep 0.6
-shot escape
-left=$(screen changed "$work/before-escape.xwd" "$work/escape.xwd" "$cascade_area" "$row_box" "$(cursor "$row_x" "$row_y")")
-[ -z "$left" ] || fail "the menu is still on the screen after Escape ($left)"
+wait_for '[ -z "$(menu_shown)" ]' "the menu is still on the screen after Escape"
 
 step "the close control keeps the window where nothing could bring it back"
 # Entry 14 of the main page: 950,14,34,30.
@@ -173,8 +175,6 @@ sleep 1
 xdotool key Return
 sleep 0.5
 wait_window "the closed window is gone from the screen"
-grep -q "stays open" "$work/out.txt" 2>/dev/null ||
-  true # the notice is a message box here, not a line on standard error
 
 step "a second start shows the first and ends"
 XDG_ACTIVATION_TOKEN=e2e-token "$bin/vel-tamsel" --simulate --data-dir "$data" \
