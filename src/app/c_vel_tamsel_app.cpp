@@ -342,11 +342,12 @@ int CVEL_TamselApp::run() {
 
     runtime.watchDeviceChanges(dlg, &dlg);
     catchTerminationSignals();
+    // Watched from before the first report: the display may go while the start runs.
+    const ExitSequenceAtExit displayLost(dlg);
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
         return dlg.startStatus();
     }
-    const ExitSequenceAtExit displayLost(dlg);
     QDBusConnection::systemBus().connect(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,

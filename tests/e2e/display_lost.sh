@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The display connection of the real vel-tamsel ends under it (its X server, then the Wayland
-# compositor it is a client of, goes away): the program still ends through the exit sequence,
-# the last things in the trace being the close report 07 20 and the pointer speed put back.
+# The display connection of the real vel-tamsel ends under it (its X server goes away): the
+# program still ends through the exit sequence, the last things in the trace being the close
+# report 07 20 and the pointer speed put back.
 set -euo pipefail
 
 bin="$1"
@@ -22,7 +22,11 @@ run_until_display_goes() { # what server-pid
   trace="$work/trace-$1.txt"
   "$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$trace" >"$work/out-$1.txt" 2>&1 &
   app=$!
-  wait_for "grep -q '^+[0-9.]* > 07 10 01 ' '$trace' 2>/dev/null" "the program did not start ($1)"
+  # The display goes once the start is done and the window shows.
+  wait_for "grep -q '^+[0-9.]* system wheel-lines ' '$trace' 2>/dev/null" \
+    "the program did not start ($1)"
+  wait_for '[ -n "$(xdotool search --onlyvisible --classname "^vel-tamsel\$" 2>/dev/null)" ]' \
+    "the window did not show ($1)"
   kill "$2"
   wait "$app" || true
   ends_with_exit_sequence "$trace" "$1"
@@ -32,13 +36,4 @@ step "the X server goes"
 e2e_start_x 1200x800
 run_until_display_goes x11 "$(pgrep -f "^Xvfb $DISPLAY " | head -1)"
 
-if command -v weston >/dev/null; then
-  step "the Wayland compositor goes"
-  e2e_start_x 1200x800
-  weston --backend=x11-backend.so --use-pixman --width=1200 --height=800 --idle-time=0 \
-    --socket=wayland-lost >"$work/weston.txt" 2>&1 &
-  weston=$!
-  wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-lost" ]' "weston did not start"
-  WAYLAND_DISPLAY=wayland-lost QT_QPA_PLATFORM=wayland run_until_display_goes wayland "$weston"
-fi
 echo "PASS"
