@@ -3,6 +3,7 @@
 # runs nested in Xvfb and takes its pointer and keys from there, driven with xdotool and judged
 # on the pixels of Xvfb's screen memory: the function menu opens at the clicked row's popup
 # point, its sub-menu beside it, the choice made there is saved; Escape closes the menu; the
+# left-button warning opens at the first row's popup point and its cancel opens no menu; the
 # corners outside the window's mask show the desktop; the close control without a notification
 # area keeps the window on the screen, and a second start hands on its activation token and
 # ends.
@@ -166,6 +167,30 @@ xdotool click 1
 wait_for '[ -n "$(menu_shown)" ]' "the menu did not open again"
 xdotool key Escape
 wait_for '[ -z "$(menu_shown)" ]' "the menu is still on the screen after Escape"
+
+step "the left-button warning at the first row's popup point; its cancel opens no menu"
+# Only the first button clicks left: its row (y 168) asks first, with the warning (420 x 200)
+# where the menu would open.
+first_y=$((oy + 188))
+first_box="$((ox + 616)),$((oy + 168)),350,40"
+xdotool mousemove "$row_x" "$first_y"
+sleep 0.3
+shot before-warning
+warning_shown() {
+  shot warning
+  screen changed "$work/before-warning.xwd" "$work/warning.xwd" "$cascade_area" "$first_box" \
+    "$(cursor "$row_x" "$first_y")"
+}
+xdotool click 1
+wait_for '[ -n "$(warning_shown)" ]' "no warning on the screen"
+read -r wx wy ww wh <<<"$(warning_shown)"
+near "$wx" $((ox + 616)) && near "$wy" $((oy + 208)) ||
+  fail "the warning is at $wx,$wy, not at the row's popup point $((ox + 616)),$((oy + 208))"
+[ "$ww" -ge 400 ] && [ "$wh" -ge 180 ] || fail "the warning is $ww x $wh"
+# Cancel (entry 1: 230,128,130,40).
+xdotool mousemove $((wx + 295)) $((wy + 148)) click 1 sleep 0.3 mousemove "$row_x" "$first_y"
+wait_for '[ -z "$(warning_shown)" ]' "cancel left the warning or opened a menu"
+[ "$(config_key K0)" = 1 ] || fail "the cancelled warning changed K0 to $(config_key K0)"
 
 step "the close control keeps the window where nothing could bring it back"
 # Entry 14 of the main page: 950,14,34,30.
