@@ -39,6 +39,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -198,6 +199,45 @@ std::unique_ptr<QSocketNotifier> terminationSignalNotifier() {
                : std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
 }
 
+// Qt ends the process when the display connection breaks (the X server or the Wayland
+// compositor went away): with exit() for X11, so a handler registered here runs the part of the
+// exit sequence that needs no display; with _exit() for Wayland, after a warning that the
+// message handler installed here watches for.
+CVEL_TamselDlg* g_windowAtExit = nullptr;
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+extern "C" void runExitSequenceAtExit() {
+    if (CVEL_TamselDlg* dlg = std::exchange(g_windowAtExit, nullptr)) {
+        dlg->runExitSequenceWithoutDisplay();
+    }
+}
+
+void watchForLostWayland(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection"))) {
+        runExitSequenceAtExit();
+    }
+    if (g_previousMessageHandler != nullptr) {
+        g_previousMessageHandler(type, context, text);
+    }
+}
+
+// Clears the pointer on every way out of run(), so neither handler sees a dead window.
+struct ExitSequenceAtExit {
+    explicit ExitSequenceAtExit(CVEL_TamselDlg& dlg) {
+        static const bool registered = std::atexit(runExitSequenceAtExit) == 0;
+        if (registered) {
+            g_windowAtExit = &dlg;
+        }
+        g_previousMessageHandler = qInstallMessageHandler(watchForLostWayland);
+    }
+    ~ExitSequenceAtExit() {
+        qInstallMessageHandler(g_previousMessageHandler);
+        g_windowAtExit = nullptr;
+    }
+    ExitSequenceAtExit(const ExitSequenceAtExit&) = delete;
+    ExitSequenceAtExit& operator=(const ExitSequenceAtExit&) = delete;
+};
+
 void drainSignalPipe() {
     std::array<char, 16> bytes{};
     while (::read(g_signalPipe[0], bytes.data(), bytes.size()) > 0) {
@@ -306,7 +346,13 @@ int CVEL_TamselApp::run() {
         tracedUrls = std::make_unique<TracingUrlOpener>(*traceWriter);
         dlg.setUrlOpener(tracedUrls.get());
     }
-    connect(&instance, &SingleInstance::showRequested, &dlg, &CVEL_TamselDlg::showAndRestore);
+    connect(&instance, &SingleInstance::showRequested, &dlg, [&dlg](const QByteArray& token) {
+        // Read by Qt's Wayland activation when the window asks to be activated.
+        if (!token.isEmpty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", token);
+        }
+        dlg.showAndRestore();
+    });
     const platform::AutostartEntry autostart(platform::AutostartEntry::userConfigHome());
     dlg.setStartAtLoginHooks(StartAtLoginHooks{
         [&autostart] { return autostart.enabled(); },
@@ -321,6 +367,8 @@ int CVEL_TamselApp::run() {
 
     runtime.watchDeviceChanges(dlg, &dlg);
     catchTerminationSignals();
+    // Watched from before the first report: the display may go while the start runs.
+    const ExitSequenceAtExit displayLost(dlg);
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
         return dlg.startStatus();

@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "core/driver/display_session.h"
+
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,8 +11,26 @@
 namespace vel {
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
-const QByteArray kShowRequest = QByteArrayLiteral("show\n");
+const QByteArray kShowRequest = QByteArrayLiteral("show");
+// Longer than a request line with a token may be: the sender is not one of ours.
+constexpr qint64 kLongestRequest = 1024;
+
+bool usableToken(const QByteArray& token) {
+    return isActivationToken(
+        std::string_view(token.constData(), static_cast<std::size_t>(token.size())));
+}
+
 } // namespace
+
+QByteArray SingleInstance::activationToken() {
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const QByteArray token = qgetenv(name);
+        if (usableToken(token)) {
+            return token;
+        }
+    }
+    return {};
+}
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
@@ -30,7 +50,8 @@ bool SingleInstance::askRunningInstanceToShow() {
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         return false;
     }
-    socket.write(kShowRequest);
+    const QByteArray token = activationToken();
+    socket.write(token.isEmpty() ? kShowRequest + '\n' : kShowRequest + ' ' + token + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     return true;
@@ -45,8 +66,17 @@ bool SingleInstance::listen() {
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(kShowRequest.trimmed())) {
-                    emit showRequested();
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(kLongestRequest).trimmed();
+                    if (line == kShowRequest) {
+                        emit showRequested({});
+                    } else if (line.startsWith(kShowRequest + ' ')) {
+                        const QByteArray token = line.mid(kShowRequest.size() + 1);
+                        emit showRequested(usableToken(token) ? token : QByteArray());
+                    }
+                }
+                if (socket->bytesAvailable() > kLongestRequest) {
+                    socket->abort();
                 }
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -39,6 +39,8 @@ CDialogGetKey::CDialogGetKey(Setup setup, KeyboardGrab& grab, MessagePresenter& 
     setObjectName(QStringLiteral("CDialogGetKey"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Shaped by its mask for input, transparent outside it for the eye.
+    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(m_setup.title);
 }
 
@@ -64,6 +66,7 @@ bool CDialogGetKey::initDialog() {
     if (!m_maskSize.isEmpty()) {
         setFixedSize(m_maskSize);
         setMask(mask.region);
+        m_shape = mask.region;
     }
     return true;
 }
@@ -135,6 +138,9 @@ std::vector<SkinnedControl> CDialogGetKey::accessibleControls() const {
 
 void CDialogGetKey::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (!m_shape.isEmpty()) {
+        p.setClipRegion(m_shape, Qt::IntersectClip);
+    }
     p.drawImage(0, 0, render());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QRegion>
 
 #include <cstdint>
 #include <filesystem>
@@ -76,6 +77,7 @@ private:
     QFont m_keyFont;
     int m_hovered;
     QSize m_maskSize;
+    QRegion m_shape;
     std::uint8_t m_key;
     QString m_keyName;
     bool m_grabbing = false;

@@ -46,7 +46,7 @@ void CMenuDlg::mousePressEvent(QMouseEvent* event) {
         setPressed(true);
         repaint();
     }
-    QWidget::mousePressEvent(event);
+    SkinnedPopupMenu::mousePressEvent(event);
 }
 
 void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {

@@ -58,7 +58,7 @@ void CSubMenuDlg::hoveredRowChanged() {
 }
 
 void CSubMenuDlg::mousePressEvent(QMouseEvent* event) {
-    QWidget::mousePressEvent(event);
+    SkinnedPopupMenu::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         setPressed(true);
         repaint();

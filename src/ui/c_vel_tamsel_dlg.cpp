@@ -1,5 +1,6 @@
 #include "ui/c_vel_tamsel_dlg.h"
 
+#include "core/driver/display_session.h"
 #include "core/driver/driver.h"
 #include "core/settings/messages.h"
 #include "core/settings/settings_edits.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +86,9 @@ CVEL_TamselDlg::CVEL_TamselDlg(Driver& driver, DeviceHooks hooks, MessagePresent
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The mask shapes input only on Wayland and under a compositor: the pixels outside it are
+    // left transparent instead.
+    setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("CVEL_TamselDlg"));
 }
 
@@ -310,15 +313,18 @@ void CVEL_TamselDlg::createTrayIcon() {
                       {QStringLiteral("SÜRÜCÜDEN ÇIK"), kCmdExitDriverOther, {}}});
     if (m_tray == nullptr) {
         m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        // A notification host of the desktop's own (StatusNotifierItem) knows no double click:
+        // a single activation shows the window as a double click does on the older trays.
         connect(m_tray, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::DoubleClick) {
+                    if (reason == QSystemTrayIcon::DoubleClick ||
+                        reason == QSystemTrayIcon::Trigger) {
                         showAndRestore();
-                    } else if (reason == QSystemTrayIcon::Context) {
-                        activateWindow();
-                        m_trayMenu->popup(QCursor::pos());
                     }
                 });
+        // The icon's own menu: exported to a host that draws it, popped up by Qt on the older
+        // trays.
+        m_tray->setContextMenu(m_trayMenu);
     }
     m_tray->setToolTip(qs(m_driver.state().title()));
 }
@@ -342,6 +348,18 @@ void CVEL_TamselDlg::runExitSequence() {
     emit programEnded();
 }
 
+void CVEL_TamselDlg::runExitSequenceWithoutDisplay() {
+    if (m_exited) {
+        return;
+    }
+    m_exited = true;
+    // Nothing that would speak to the display: the mouse and the desktop's pointer speed only.
+    m_preview.stop();
+    if (m_hooks.exitSequence) {
+        m_hooks.exitSequence();
+    }
+}
+
 void CVEL_TamselDlg::setFileDialogs(FileDialogPresenter* dialogs) noexcept {
     m_fileDialogs = dialogs != nullptr ? dialogs : &m_qtFileDialogs;
 }
@@ -354,17 +372,27 @@ void CVEL_TamselDlg::hideToTray() {
     if (isVisible() && !isMinimized()) {
         m_hiddenAt = pos();
     }
-    showMinimized();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Hidden without a tray the window could not be reached again: it stays minimised.
+        // Hidden without a tray the window could not be reached again: it stays minimised
+        // where the desktop can restore it, and open where it may not.
+        const bool minimise =
+            closeWithoutTray(DisplaySession::fromEnvironment()) == CloseWithoutTray::Minimise;
+        if (minimise) {
+            showMinimized();
+        }
         if (!m_noTrayTold) {
             m_noTrayTold = true;
             m_messages.showMessage(
-                this, languageText("There is no notification area: the window stays minimised.",
-                                   "Bildirim alanı yok: pencere simge durumunda kalıyor."));
+                this,
+                minimise
+                    ? languageText("There is no notification area: the window stays minimised.",
+                                   "Bildirim alanı yok: pencere simge durumunda kalıyor.")
+                    : languageText("There is no notification area: the window stays open.",
+                                   "Bildirim alanı yok: pencere açık kalıyor."));
         }
         return;
     }
+    showMinimized();
     hide();
     if (m_tray != nullptr) {
         m_tray->show();
@@ -383,6 +411,8 @@ void CVEL_TamselDlg::showAndRestore() {
         m_hiddenAt.reset();
     }
     raise();
+    // On Wayland this hands the compositor the activation token of the start that asked, where
+    // one is in XDG_ACTIVATION_TOKEN.
     activateWindow();
 }
 
@@ -449,6 +479,9 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
     // Only the area asked for is composed and copied; the window keeps the rest.
     const QImage& canvas = m_painter.paint(st.skinFolder, paintState(), size, event->region());
     QPainter p(this);
+    if (!m_repaintRegion.isEmpty()) {
+        p.setClipRegion(m_repaintRegion, Qt::IntersectClip);
+    }
     p.drawImage(0, 0, canvas);
     if (!m_framePainted) {
         m_framePainted = true;
@@ -632,7 +665,9 @@ void CVEL_TamselDlg::startWindowMove() {
 void CVEL_TamselDlg::openFunctionMenu(std::int32_t row) {
     m_selectedRow = row;
     const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(row));
-    m_popupPoint = QPoint(r.x + x(), r.y + r.height + y());
+    // In the window's own coordinates: a Wayland client knows no place of its window on the
+    // screen, and Qt places the popups relative to their parent window from these.
+    m_popupPoint = mapToGlobal(QPoint(r.x, r.y + r.height));
     const int button = row - kFirstButtonRow;
     if (needsLeftButtonWarning(m_driver.profile(), m_driver.state().keyCount, button)) {
         WarningDlg warning(m_layouts.warning, m_pictures, m_driver.state().skinFolder, m_popupPoint,

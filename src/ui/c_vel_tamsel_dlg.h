@@ -55,6 +55,9 @@ public:
     void setUrlOpener(UrlOpener* opener) noexcept;
 
     void runExitSequence();
+    // The exit sequence once the display connection is gone: the mouse's close report and the
+    // pointer speed put back, no window touched.
+    void runExitSequenceWithoutDisplay();
     void hideToTray();
     void showAndRestore();
     void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }

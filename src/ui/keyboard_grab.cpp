@@ -1,5 +1,6 @@
 #include "ui/keyboard_grab.h"
 
+#include "core/driver/display_session.h"
 #include "platform/linux/keyboard_repeat_x11.h"
 
 #include <QApplication>
@@ -32,7 +33,12 @@ bool KeyboardGrab::start(QWidget* target, Receiver receiver) {
     }
     m_holders.push_back({target, std::move(receiver)});
     grabFor(m_holders.back());
-    return xlibDisplay() != nullptr;
+    return coversDesktop();
+}
+
+bool KeyboardGrab::coversDesktop() {
+    return xlibDisplay() != nullptr &&
+           DisplaySession::fromEnvironment().keyboardGrabCoversDesktop();
 }
 
 void KeyboardGrab::grabFor(const Holder& holder) {

@@ -1,7 +1,8 @@
 // The keyboard taken from the whole desktop while a macro is recorded or a key is captured:
 // an X keyboard grab on a shown window of the program, so no other client gets a key, with
-// every press and release handed to one receiver as its X keycode. Without an X server only
-// the keys typed into the program's windows arrive.
+// every press and release handed to one receiver as its X keycode. Without an X server, and
+// under XWayland (whose grab holds only the X clients' keys), only the keys typed into the
+// program's windows arrive.
 #pragma once
 
 #include <QObject>
@@ -32,8 +33,11 @@ public:
 
     // Takes the keyboard for target (a shown window). A second start while one holds the grab
     // moves the one grab to the new target and receiver until its stop; the X server never
-    // sees a second grab. Returns false when the desktop is not an X server.
+    // sees a second grab. Returns coversDesktop().
     bool start(QWidget* target, Receiver receiver);
+    // True where a grab takes the keys of every window of the desktop: an X server that is not
+    // a Wayland compositor's XWayland.
+    static bool coversDesktop();
     // Gives the keyboard back (to the previous holder, if any) and sends the ungrab at once.
     void stop();
     bool active() const noexcept { return !m_holders.empty(); }

@@ -443,6 +443,10 @@ void MacroPageController::captureKey() {
     if (!dialog.initDialog()) {
         return;
     }
+    // Told before the dialog takes the keyboard, so the notice's box closes as any other.
+    if (!KeyboardGrab::coversDesktop()) {
+        tellKeysOnlyFromWindow();
+    }
     connect(&dialog, &CDialogGetKey::keyConfirmed, this, [this](std::uint8_t usage) {
         if (MacroEditor* ed = editor()) {
             ed->keyCaptured(usage);
@@ -457,14 +461,24 @@ void MacroPageController::toggleRecording() {
     if (e->recordClicked()) {
         const bool desktopWide = m_grab.start(
             m_context.window, [this](const KeyboardGrab::Key& key) { recordKey(key); });
-        if (!desktopWide && !m_noGrabTold) {
-            m_noGrabTold = true;
-            showMessage(MessageId::KeyboardNotGrabbed);
+        if (!desktopWide && tellKeysOnlyFromWindow()) {
+            // The notice's box had the keyboard focus; the keys typed next belong to the
+            // window again.
+            m_context.window->activateWindow();
         }
     } else if (m_grab.active()) {
         m_grab.stop();
     }
     refreshSteps();
+}
+
+bool MacroPageController::tellKeysOnlyFromWindow() {
+    if (m_noGrabTold) {
+        return false;
+    }
+    m_noGrabTold = true;
+    showMessage(MessageId::KeyboardNotGrabbed);
+    return true;
 }
 
 void MacroPageController::recordKey(const KeyboardGrab::Key& key) {

@@ -114,6 +114,8 @@ private:
     void captureKey();
     void toggleRecording();
     void recordKey(const KeyboardGrab::Key& key);
+    // Once a run: only the keys typed into the window are taken. True when it was told now.
+    bool tellKeysOnlyFromWindow();
 
     Context m_context;
     KeyboardGrab m_grab;

@@ -36,7 +36,7 @@ void PopupCascade::destroyFunctionMenu() {
     if (m_menu) {
         // Hidden at once, deleted when control is back in the event loop: this may run from
         // inside one of the cascade's own event handlers.
-        m_menu->hide();
+        m_menu->hideWithPopups();
         m_menu->deleteLater();
         m_menu.clear();
     }
@@ -91,7 +91,7 @@ void PopupCascade::keepLeftButton() {
 void PopupCascade::closeAfterChoice() {
     m_closeRequest = true;
     if (m_menu) {
-        m_menu->close();
+        m_menu->hideWithPopups();
     }
     paintMainWindowNow();
 }

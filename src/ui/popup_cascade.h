@@ -31,8 +31,9 @@ public:
     PopupCascade& operator=(const PopupCascade&) = delete;
     ~PopupCascade();
 
-    // A fresh function menu for button `button` (0-based) with its top left at `screenPoint`;
-    // an open one goes first. The macro names are read again for the sub-menus.
+    // A fresh function menu for button `button` (0-based) with its top left at `screenPoint`
+    // (the main window's mapToGlobal of the place); an open one goes first. The macro names are
+    // read again for the sub-menus.
     void openFunctionMenu(int button, QPoint screenPoint);
     // Removes the function menu and everything it opened.
     void destroyFunctionMenu();
@@ -52,6 +53,8 @@ public:
     // Null before the macros are loaded.
     const MacroGroups* macroGroups() const;
     bool mainPageShown() const;
+    // The window the cascade's popups stand beside.
+    QWidget& mainWindow() const noexcept { return m_mainWindow; }
 
     // What the popups do: the code goes to the selected button with the left-button rule.
     void assign(std::int32_t code);

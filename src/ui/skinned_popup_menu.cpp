@@ -5,6 +5,9 @@
 #include "ui/popup_cascade.h"
 #include "ui/skin_image.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,17 +17,24 @@ namespace vel {
 
 SkinnedPopupMenu::SkinnedPopupMenu(PopupCascade& cascade, QWidget* parent, const Look& look,
                                    std::int32_t rows, std::int32_t hitRows)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_cascade(cascade),
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_cascade(cascade),
       m_picturePrefix(look.picturePrefix), m_rows(rows), m_hitRows(hitRows), m_hovered(kNoHit),
       m_painted(kNoHit) {
     setObjectName(look.objectName);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // The mask shapes input only on Wayland and under a compositor: the pixels outside the
+    // rows stay transparent instead.
+    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     const QImage mask = m_cascade.picture(m_picturePrefix + QStringLiteral("mask.jpg"));
     m_width = mask.width();
     m_rowHeight = popupRowHeight(mask.height(), look.bands);
-    resize(look.windowSize);
+    // A Wayland compositor keeps a popup's whole window on the screen, moving or flipping it:
+    // there the window is only its rows, so the invisible rest does not push them away from
+    // their row.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    resize(wayland && areaHeight() > 0 && m_width > 0 ? QSize(m_width, areaHeight())
+                                                      : look.windowSize);
     if (areaHeight() > 0) {
         setMask(QRegion(0, 0, m_width, areaHeight()));
     }
@@ -73,12 +83,90 @@ void SkinnedPopupMenu::openChildPopup(SkinnedPopupMenu* child, QPoint screenTopL
     child->showIfItHasRows();
 }
 
+void SkinnedPopupMenu::hideWithPopups() {
+    destroyChildPopup();
+    hide();
+}
+
 void SkinnedPopupMenu::destroyChildPopup() {
     if (m_child) {
-        m_child->hide();
+        m_child->hideWithPopups();
         m_child->deleteLater();
         m_child.clear();
     }
+}
+
+bool SkinnedPopupMenu::onArea(QPoint pos) const {
+    return QRect(0, 0, m_width, areaHeight()).contains(pos);
+}
+
+SkinnedPopupMenu* SkinnedPopupMenu::popupAt(QPoint globalPos) {
+    for (QWidget* w = this; w != nullptr; w = w->parentWidget()) {
+        auto* popup = qobject_cast<SkinnedPopupMenu*>(w);
+        if (popup == nullptr) {
+            break;
+        }
+        if (popup->isVisible() && popup->onArea(popup->mapFromGlobal(globalPos))) {
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
+void SkinnedPopupMenu::forward(QMouseEvent* event, QWidget* receiver) {
+    const QPointF global = event->globalPosition();
+    QMouseEvent moved(event->type(), receiver->mapFromGlobal(global), global, event->button(),
+                      event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(receiver, &moved);
+}
+
+bool SkinnedPopupMenu::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (onArea(mouse->position().toPoint())) {
+            break;
+        }
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (SkinnedPopupMenu* owner = popupAt(global)) {
+            forward(mouse, owner);
+            return true;
+        }
+        QWidget& main = m_cascade.mainWindow();
+        const bool overMain = main.isVisible() && main.rect().contains(main.mapFromGlobal(global));
+        const bool press =
+            event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease;
+        if (press) {
+            // Deleted later: this popup is still handling the event.
+            m_cascade.destroyFunctionMenu();
+        }
+        // What the main window would have had without the cascade's grab: its hover, the
+        // release of the press that opened the cascade, a press on another row.
+        if (overMain) {
+            forward(mouse, &main);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void SkinnedPopupMenu::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void SkinnedPopupMenu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        m_cascade.destroyFunctionMenu();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SkinnedPopupMenu::paintEvent(QPaintEvent*) {

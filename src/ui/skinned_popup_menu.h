@@ -1,7 +1,13 @@
-// What the three menus of the function cascade share: a frameless tool window shaped to its
-// rows, drawn from one set of skin pictures (<prefix>normal, over, down and mask), the row
-// under the pointer shown in the "over" band (the "down" band while pressed), and at most one
-// popup of its own beside it that goes when it goes.
+// What the three menus of the function cascade share: a popup window of its parent, shaped to
+// its rows and transparent outside them, drawn from one set of skin pictures (<prefix>normal,
+// over, down and mask), the row under the pointer shown in the "over" band (the "down" band
+// while pressed), and at most one popup of its own beside it that goes when it goes.
+//
+// Being popups, their places are given relative to the parent window (a Wayland compositor
+// knows no other), and the newest popup of the cascade receives every pointer event of the
+// program: it hands an event over an older popup to that popup and one over the main window
+// to the main window, and a press anywhere else, also outside the program, or Escape closes
+// the cascade.
 #pragma once
 
 #include <QPointer>
@@ -45,6 +51,9 @@ public:
     bool pressed() const noexcept { return m_pressed; }
     // A menu without rows keeps no area at all, so it is not shown.
     void showIfItHasRows();
+    // Hides the popups opened from this one, newest first (a Wayland compositor takes popups
+    // down only in that order), then this one.
+    void hideWithPopups();
     QImage render() const;
     // The rows, named by their texts.
     std::vector<SkinnedControl> accessibleControls() const override;
@@ -63,12 +72,24 @@ protected:
     void openChildPopup(SkinnedPopupMenu* child, QPoint screenTopLeft);
     void destroyChildPopup();
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Accepts the press; a popup's own closing on outside presses is the cascade's.
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Child windows do not hide with their parent window.
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Whether pos (this popup's coordinates) is on its rows' area.
+    bool onArea(QPoint pos) const;
+    // This popup or the popup it was opened from (and so on) with the screen point on its
+    // area, else null.
+    SkinnedPopupMenu* popupAt(QPoint globalPos);
+    // Hands a pointer event over to another widget in its coordinates.
+    static void forward(QMouseEvent* event, QWidget* receiver);
+
     PopupCascade& m_cascade;
     QString m_picturePrefix;
     std::int32_t m_rows;

@@ -35,12 +35,13 @@ std::int32_t controlOf(std::int32_t entry) {
 
 WarningDlg::WarningDlg(const SkinLayout& layout, SkinPictureCache& pictures,
                        std::filesystem::path skinFolder, QPoint at, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_layout(layout), m_pictures(pictures),
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_layout(layout), m_pictures(pictures),
       m_skinFolder(std::move(skinFolder)), m_hovered(kNoHit), m_painted(kNoHit) {
     setObjectName(QStringLiteral("WarningDlg"));
     setModal(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TranslucentBackground);
     const MaskRegion mask =
         buildMaskRegion(m_pictures.picture(m_skinFolder, QStringLiteral("warning_mask.jpg")));
     m_shape = mask.region;
@@ -87,6 +88,9 @@ std::vector<SkinnedControl> WarningDlg::accessibleControls() const {
 void WarningDlg::paintEvent(QPaintEvent*) {
     ++m_paints;
     QPainter p(this);
+    if (!m_shape.isEmpty()) {
+        p.setClipRegion(m_shape, Qt::IntersectClip);
+    }
     p.drawImage(0, 0, render());
 }
 

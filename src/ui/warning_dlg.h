@@ -1,5 +1,7 @@
-// The left-button warning: a modal question shaped by its mask picture, placed at the popup
-// point of the button row. It ends with kConfirm or kCancel.
+// The left-button warning: a modal question shaped by its mask picture and transparent outside
+// it, a popup of the main window placed at the popup point of the button row (so a Wayland
+// compositor puts it there too). It ends with kConfirm or kCancel; Escape and a press outside
+// it cancel.
 #pragma once
 
 #include "core/skin/skin_layout.h"

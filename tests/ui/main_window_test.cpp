@@ -19,6 +19,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -788,10 +789,32 @@ void MainWindowTest::secondInstanceRestoresTheFirst() {
     QVERIFY(first.listen());
     connect(&first, &SingleInstance::showRequested, m_dlg.get(), &CVEL_TamselDlg::showAndRestore);
     m_dlg->hide();
+    QSignalSpy asked(&first, &SingleInstance::showRequested);
+    // The second start hands on its activation token; one that is not a plain token is not
+    // passed on, whoever sends it.
+    qputenv("XDG_ACTIVATION_TOKEN", "token_1:a");
     SingleInstance second;
     QVERIFY(second.askRunningInstanceToShow());
     QTRY_VERIFY(m_dlg->isVisible());
     QVERIFY(!m_dlg->isMinimized());
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).toByteArray(), QByteArray("token_1:a"));
+    qputenv("XDG_ACTIVATION_TOKEN", "two words");
+    qputenv("DESKTOP_STARTUP_ID", "startup_2");
+    QVERIFY(SingleInstance().askRunningInstanceToShow());
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(1).at(0).toByteArray(), QByteArray("startup_2"));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
+    QLocalSocket raw;
+    raw.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    raw.connectToServer(SingleInstance::serverName());
+    QVERIFY(raw.waitForConnected(1000));
+    raw.write("show a\tb\nshow\n");
+    QVERIFY(raw.waitForBytesWritten(1000));
+    QTRY_COMPARE(asked.size(), 4);
+    QCOMPARE(asked.at(2).at(0).toByteArray(), QByteArray());
+    QCOMPARE(asked.at(3).at(0).toByteArray(), QByteArray());
     // The name is taken while the first one runs.
     SingleInstance third;
     QVERIFY(!third.listen());

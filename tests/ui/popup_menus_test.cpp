@@ -70,6 +70,8 @@ private slots:
     void leftButtonRule();
     void warningCancelOpensNoMenu();
     void buttonDownOnTheMainWindowDestroysTheMenu();
+    void theNewestPopupHandsOnOrClosesTheCascade_data();
+    void theNewestPopupHandsOnOrClosesTheCascade();
     void warningHoverAndRelease();
     void warningKeys_data();
     void warningKeys();
@@ -412,6 +414,69 @@ void PopupMenusTest::buttonDownOnTheMainWindowDestroysTheMenu() {
     click(m_dlg.get(), centre(mainLayout().rect(10)));
     QVERIFY(m_dlg->popups().functionMenu() == nullptr);
     QTRY_VERIFY(alive.isNull());
+}
+
+void PopupMenusTest::theNewestPopupHandsOnOrClosesTheCascade_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("cascadeStays");
+    QTest::addColumn<int>("assigned");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Escape") << QStringLiteral("escape") << false << 4 << 0;
+    QTest::newRow("a press outside the program") << QStringLiteral("outside") << false << 4 << 0;
+    QTest::newRow("a press on a tab of the main window")
+        << QStringLiteral("tab") << false << 4 << 1;
+    QTest::newRow("a click on a row of the function menu")
+        << QStringLiteral("menu row") << false << 2 << 0;
+    QTest::newRow("a move onto another group row") << QStringLiteral("group row") << true << 4 << 0;
+}
+
+// While a sub-menu is open it is the popup that gets every pointer event of the program (as
+// under a popup grab): it hands each to the popup or window under the pointer, and a press
+// that lands on no popup closes the whole cascade.
+void PopupMenusTest::theNewestPopupHandsOnOrClosesTheCascade() {
+    QFETCH(QString, action);
+    QFETCH(bool, cascadeStays);
+    QFETCH(int, assigned);
+    QFETCH(int, page);
+    start();
+    CMenuDlg* menu = openMenu(3);
+    QVERIFY(menu != nullptr);
+    CSubMenuDlg* sub = hoverGroupRow(menu, 7);
+    QVERIFY(sub != nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), sub);
+    QPointer<CMenuDlg> menuAlive(menu);
+    QPointer<CSubMenuDlg> subAlive(sub);
+    // Every event goes to the sub-menu's window, in its coordinates.
+    const auto at = [sub](QWidget* owner, QPoint pos) {
+        return sub->mapFromGlobal(owner->mapToGlobal(pos));
+    };
+    if (action == QLatin1String("escape")) {
+        QTest::keyClick(sub, Qt::Key_Escape);
+    } else if (action == QLatin1String("outside")) {
+        press(sub, at(m_dlg.get(), QPoint(-60, -60)));
+    } else if (action == QLatin1String("tab")) {
+        press(sub, at(m_dlg.get(), centre(mainLayout().rect(10))));
+    } else if (action == QLatin1String("menu row")) {
+        // The move reaches the function menu, whose function row closes the sub-menu: the
+        // menu is the newest popup again and takes the click itself.
+        move(sub, at(menu, rowCentre(*menu, 2)));
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        press(menu, rowCentre(*menu, 2));
+        release(menu, rowCentre(*menu, 2));
+    } else {
+        move(sub, at(menu, rowCentre(*menu, 10)));
+    }
+    QCOMPARE(m_dlg->popups().functionMenu() != nullptr, cascadeStays);
+    QCOMPARE(code(3), assigned);
+    QCOMPARE(int(m_dlg->currentPage()), page);
+    if (cascadeStays) {
+        QVERIFY(menu->subMenu() != nullptr && menu->subMenu()->group() == 10);
+        QTRY_VERIFY(subAlive.isNull());
+    } else {
+        QVERIFY(!m_dlg->pressed() || action == QLatin1String("tab"));
+        QTRY_VERIFY(menuAlive.isNull() && subAlive.isNull());
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 void PopupMenusTest::warningHoverAndRelease() {

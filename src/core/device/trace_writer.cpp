@@ -56,6 +56,10 @@ void TraceWriter::openUrl(std::string_view url) {
     writeLine("open " + std::string(url));
 }
 
+void TraceWriter::injector(std::string_view name) {
+    writeLine("injector " + std::string(name));
+}
+
 void TraceWriter::system(std::string_view setting, std::int64_t value) {
     writeLine("system " + std::string(setting) + " " + std::to_string(value));
 }

@@ -6,6 +6,7 @@
 //   +0.020 launch calculator         program started
 //   +0.021 system pointer-speed 10   desktop setting written
 //   +0.030 open https://...          web address opened (the vendor's)
+//   +0.000 injector uinput           how pointer moves reach the desktop (none: dropped)
 #pragma once
 
 #include <chrono>
@@ -34,6 +35,7 @@ public:
     // An address handed to the desktop's web opener.
     void openUrl(std::string_view url);
     void system(std::string_view setting, std::int64_t value);
+    void injector(std::string_view name);
 
 private:
     void writeLine(std::string_view text);

@@ -48,8 +48,8 @@ constexpr std::array<Texts, 27> kMessages{{
     {MessageId::WebAddressRefused, u"Only an http or https address is opened: ",
      u"Yalnızca http veya https adresi açılır: "},
     {MessageId::KeyboardNotGrabbed,
-     u"Without an X server only the keys typed into this window are taken.",
-     u"X sunucusu olmadan yalnızca bu pencereye yazılan tuşlar alınır."},
+     u"On this desktop only the keys typed into this window are taken.",
+     u"Bu masaüstünde yalnızca bu pencereye yazılan tuşlar alınır."},
     {MessageId::HostProgramRefused,
      u"Only a program name or an absolute path, without arguments, is started; the built-in "
      u"program is used instead of ",

@@ -28,7 +28,8 @@ enum class MessageId {
     ImportTooLarge,    // followed by the file's path
     ExportFailed,      // followed by the reason
     WebAddressRefused, // followed by the address
-    // Recording or key capture where no X server can grab the whole keyboard.
+    // Recording or key capture where no grab takes the whole desktop's keyboard (no X server,
+    // or the XWayland of a Wayland session).
     KeyboardNotGrabbed,
     HostProgramRefused, // followed by KEY=value from config.ini
     SkinFileUnreadable, // followed by the file's path or the reason naming it

@@ -1,8 +1,10 @@
 #include "platform/linux/desktop_pointer_settings.h"
 
+#include "core/driver/display_session.h"
 #include "platform/linux/system_pointer_settings_gnome.h"
 #include "platform/linux/system_pointer_settings_kde.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vel {
@@ -25,6 +27,13 @@ std::unique_ptr<SystemPointerSettings> openDesktopPointerSettings() {
     // Read at start, before any worker thread.
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP"); // NOLINT(concurrency-mt-unsafe)
     if (desktopKindOf(desktop != nullptr ? desktop : "") == DesktopKind::Plasma) {
+        // KWin takes the pointer speed over D-Bus only as a Wayland compositor; its X11 one
+        // reads the speed from its own files at login, so the reads fail and nothing is written.
+        if (!DisplaySession::fromEnvironment().wayland()) {
+            std::fputs("vel-tamsel: KDE Plasma on X11: the desktop's pointer speed is left "
+                       "alone\n",
+                       stderr);
+        }
         return std::make_unique<KdePointerSettings>(KdePointerSettings::userKdeglobals());
     }
     return std::make_unique<GnomePointerSettings>();

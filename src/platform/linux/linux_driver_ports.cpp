@@ -53,7 +53,11 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
         m_transport = m_hidraw.get();
         m_desktop = openDesktopPointerSettings();
         if (options.engine) {
-            m_injector = openSystemPointerInjector();
+            SystemPointerInjector chosen =
+                openSystemPointerInjector(DisplaySession::fromEnvironment());
+            m_injector = std::move(chosen.injector);
+            m_injectorName = std::move(chosen.name);
+            std::cerr << "vel-tamsel: " << pointerInjectorNotice(m_injectorName) << '\n';
             m_launcher = std::make_unique<ProgramLauncherPosix>(
                 utf16ToUtf8(m_hostPrograms.calculator), utf16ToUtf8(m_hostPrograms.terminal));
         }
@@ -66,6 +70,9 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
         m_transport = m_tracedTransport.get();
         m_tracedDesktop = std::make_unique<TracingPointerSettings>(*m_desktop, *m_trace);
         m_pointerSettings = m_tracedDesktop.get();
+        if (!m_injectorName.empty()) {
+            m_trace->injector(m_injectorName);
+        }
         if (options.engine) {
             m_tracedInjector = std::make_unique<TracingPointerInjector>(*m_trace, m_pointer);
             m_tracedLauncher = std::make_unique<TracingProgramLauncher>(*m_trace, m_programs);

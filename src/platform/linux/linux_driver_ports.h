@@ -59,6 +59,8 @@ private:
     std::ofstream m_traceFile;
     std::unique_ptr<TraceWriter> m_trace;
     std::unique_ptr<SimulatedMouse> m_simulated;
+    // Which system injector was opened; empty when none was asked for.
+    std::string m_injectorName;
     std::unique_ptr<HidTransport> m_hidraw;
     std::unique_ptr<HidTransport> m_tracedTransport;
     HidTransport* m_transport = nullptr;

@@ -3,39 +3,30 @@
 #include "platform/linux/pointer_injector_uinput.h"
 #include "platform/linux/pointer_injector_x11.h"
 
-#include <cstdlib>
-#include <string_view>
-
 namespace vel::platform {
 
-namespace {
-
-bool environmentSays(const char* name, std::string_view value) {
-    const char* text = std::getenv(name);
-    return text != nullptr && value == text;
+SystemPointerInjector openSystemPointerInjector(const DisplaySession& session) {
+    for (const PointerInjectorKind kind : pointerInjectorOrder(session)) {
+        if (kind == PointerInjectorKind::XTest) {
+            if (auto x11 = PointerInjectorX11::open()) {
+                return {std::move(x11), "xtest"};
+            }
+        } else if (auto uinput = PointerInjectorUinput::open()) {
+            return {std::move(uinput), "uinput"};
+        }
+    }
+    return {std::make_unique<NullPointerInjector>(), "none"};
 }
 
-} // namespace
-
-std::unique_ptr<PointerInjector> openSystemPointerInjector() {
-    const bool hasDisplay = std::getenv("DISPLAY") != nullptr;
-    // Under Wayland, XTest moves the pointer only over X clients; a uinput device moves it
-    // everywhere.
-    const bool wayland = environmentSays("XDG_SESSION_TYPE", "wayland");
-    if (hasDisplay && !wayland) {
-        if (auto x11 = PointerInjectorX11::open()) {
-            return x11;
-        }
+std::string pointerInjectorNotice(const std::string& name) {
+    if (name == "xtest") {
+        return "pointer moves of macros go through XTest";
     }
-    if (auto uinput = PointerInjectorUinput::open()) {
-        return uinput;
+    if (name == "uinput") {
+        return "pointer moves of macros go through /dev/uinput";
     }
-    if (hasDisplay) {
-        if (auto x11 = PointerInjectorX11::open()) {
-            return x11;
-        }
-    }
-    return std::make_unique<NullPointerInjector>();
+    return "pointer moves of macros are dropped: no XTest here and /dev/uinput cannot be "
+           "written (see the udev rule in the README)";
 }
 
 } // namespace vel::platform
