@@ -214,11 +214,11 @@ void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
         QCOMPARE(tray, step.tray);
         QCOMPARE(m_dlg->trayIcon()->toolTip(), qs(m_driver->state().title()));
 
-        // The macros of the language's macro file; the macro folders stay.
+        // The sample macros of the language's macro file; the macro folders stay.
         GroupMacroTable expected;
         loadGroupMacros(dataDir() / step.macroFile, expected, step.language);
         QVERIFY(expected.records[0].name() != u"");
-        QCOMPARE(qs(m_driver->macroEditor()->table().records[0].name()),
+        QCOMPARE(qs(m_driver->macroEditor()->sampleMacros().records[0].name()),
                  qs(expected.records[0].name()));
         QCOMPARE(m_driver->state().macroFolder, macroFolder);
 
