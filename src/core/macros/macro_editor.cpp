@@ -6,6 +6,7 @@
 
 #include "core/macros/group_name.h"
 #include "core/macros/key_translation.h"
+#include "core/macros/keycode_virtual_keys.h"
 #include "core/macros/macro_file.h"
 #include "core/settings/data_file.h"
 #include "core/settings/data_file_lock.h"
@@ -931,6 +932,13 @@ void MacroEditor::recordKeyMessage(KeyMessage kind, std::uint8_t virtualKey) {
         break;
     case MacroRecorder::Result::Ignored:
         break;
+    }
+}
+
+void MacroEditor::recordKeyEvent(std::uint32_t keycode, bool pressed, bool altHeld) {
+    const std::uint8_t virtualKey = virtualKeyFromKeycode(keycode, m_language);
+    if (virtualKey != 0) {
+        recordKeyMessage(keyMessageFor(pressed, virtualKey, altHeld), virtualKey);
     }
 }
 

@@ -190,6 +190,9 @@ public:
     // Returns whether a recording runs afterwards.
     bool recordClicked();
     void recordKeyMessage(KeyMessage kind, std::uint8_t virtualKey);
+    // A key event of the keyboard grab, by its X keycode: the key is recorded by its position
+    // on the keyboard, whatever layout the desktop uses. Keys without a usage are left out.
+    void recordKeyEvent(std::uint32_t keycode, bool pressed, bool altHeld);
 
 private:
     void message(const std::u16string& text) const;

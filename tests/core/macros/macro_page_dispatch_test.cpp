@@ -195,13 +195,16 @@ TEST(KeycodeVirtualKeysTest, KeysByPosition) {
         {108, 0xA5}, {19, '0'},  {10, '1'},  {111, 0x26}, {119, 0x2E}, {90, 0x60},
         {0, 0},      {7, 0},     {8, 0},     {92, 0},     {263, 0},    {100000, 0},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.keycode);
-        EXPECT_EQ(virtualKeyFromKeycode(r.keycode), r.virtualKey);
+    // These keys have the same virtual key in both languages.
+    for (const int language : {kEnglish, kTurkish}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.keycode << " language " << language);
+            EXPECT_EQ(virtualKeyFromKeycode(r.keycode, language), r.virtualKey);
+        }
     }
     // What the recorder stores for A and B: usages 4 and 5.
-    EXPECT_EQ(virtualKeyToHid(virtualKeyFromKeycode(38), kEnglish), 4);
-    EXPECT_EQ(virtualKeyToHid(virtualKeyFromKeycode(56), kEnglish), 5);
+    EXPECT_EQ(usageFromKeycode(38, kEnglish), 4);
+    EXPECT_EQ(usageFromKeycode(56, kEnglish), 5);
 }
 
 TEST(KeycodeVirtualKeysTest, AltAndF10GiveTheSystemMessages) {
