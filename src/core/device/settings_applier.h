@@ -21,9 +21,13 @@ public:
     SettingsApplier(SettingsApplierHost& host, SettingsFile& file, VendorReport& report,
                     SystemPointerSettings& pointer, MacroLoader& macros, ButtonPlayTable& table);
 
-    // UI thread. Without a mouse the sends are skipped; the files and the desktop are
-    // written all the same.
+    // UI thread. Without a mouse the sends are skipped and the desktop's pointer settings
+    // stay the user's: only the settings file is written.
     void ApplySettings();
+
+    // Whether an apply reached a mouse and so set the desktop's pointer settings this run;
+    // only then does the exit put the pointer speed back.
+    bool desktopSettingsApplied() const noexcept { return m_desktopSettingsApplied; }
 
     // The lighting mode last applied, read by the lighting preview worker.
     std::uint8_t appliedLightingMode() const noexcept { return m_appliedLightingMode.load(); }
@@ -47,6 +51,7 @@ private:
     MacroLoader& m_macros;
     ButtonPlayTable& m_table;
     std::atomic<std::uint8_t> m_appliedLightingMode{0};
+    bool m_desktopSettingsApplied = false;
 };
 
 } // namespace vel

@@ -139,7 +139,8 @@ void Driver::exitSequence() {
     // The workers first, so a playing macro ends with its keys released.
     stopWorkers();
     if (m_ports) {
-        closeDeviceForExit(*m_report, m_ports->pointerSettings);
+        closeDeviceForExit(*m_report, m_ports->pointerSettings,
+                           m_applier && m_applier->desktopSettingsApplied());
     }
     m_link.close();
 }
