@@ -127,6 +127,10 @@ void Driver::settleAfterOpen() {
 
 void Driver::applySettings() {
     if (m_applier) {
+        {
+            const std::lock_guard lock(m_profileMutex);
+            m_reportedDpiLevel.reset();
+        }
         m_applier->ApplySettings();
     }
 }
@@ -210,6 +214,7 @@ void Driver::takeDeviceDpiLevel(int level) {
     {
         const std::lock_guard lock(m_profileMutex);
         m_profile.dpiLevel = level;
+        m_reportedDpiLevel = level;
         changed = m_profile;
         current = m_state.currentProfile;
     }
@@ -236,8 +241,14 @@ std::u16string Driver::functionName(std::int32_t code) const {
 
 void Driver::revertToSnapshot() {
     SettingsOperations operations(m_settingsFile);
-    SettingsProfile reverted = profile();
-    operations.revertToSnapshot(reverted, m_state.keyCount);
+    SettingsProfile reverted;
+    std::optional<int> reportedDpiLevel;
+    {
+        const std::lock_guard lock(m_profileMutex);
+        reverted = m_profile;
+        reportedDpiLevel = m_reportedDpiLevel;
+    }
+    operations.revertToSnapshot(reverted, m_state.keyCount, reportedDpiLevel);
     {
         const std::lock_guard lock(m_profileMutex);
         m_profile = reverted;

@@ -75,8 +75,9 @@ public:
     // Executor thread: the report-rate function was pressed.
     void advanceReportRate();
 
-    // Cancel: the current DPI level goes into the snapshot, then the snapshot replaces the
-    // profile in memory. Nothing is sent and the current profile number stays.
+    // Cancel: the DPI level the mouse reported since the last apply goes into the snapshot,
+    // then the snapshot replaces the profile in memory. Nothing is sent and the current
+    // profile number stays.
     void revertToSnapshot();
     // Profiles 1-5 rewritten from the factory values, the current one reloaded and applied.
     void restoreFactorySettings();
@@ -145,6 +146,9 @@ private:
     // Guards m_profile and, for the executor's writes, m_state.currentProfile.
     mutable std::mutex m_profileMutex;
     SettingsProfile m_profile;
+    // The DPI level the mouse reported since the last apply (the apply's snapshot holds the
+    // level sent); guarded by m_profileMutex.
+    std::optional<int> m_reportedDpiLevel;
     FunctionNames m_functionNames;
     MacroNameLookup m_macroNames;
     std::optional<DriverPorts> m_ports;

@@ -118,8 +118,12 @@ std::filesystem::path SettingsOperations::backupPath() const {
     return m_file.path().parent_path() / kSettingsBackupFileName;
 }
 
-void SettingsOperations::revertToSnapshot(SettingsProfile& profile, int keyCount) {
-    m_file.writeDpiLevel(profile, kSnapshotProfile);
+void SettingsOperations::revertToSnapshot(SettingsProfile& profile, int keyCount,
+                                          std::optional<int> reportedDpiLevel) {
+    if (reportedDpiLevel.has_value()) {
+        profile.dpiLevel = *reportedDpiLevel;
+        m_file.writeDpiLevel(profile, kSnapshotProfile);
+    }
     m_file.loadProfile(profile, kSnapshotProfile, false, keyCount, 0);
 }
 
