@@ -183,7 +183,7 @@ void MainWindowTest::languageChoosesSkinFilesAndTrayMenu_data() {
                                             QStringLiteral("Exit Driver")}
                              << QStringLiteral("INI_EN/skin_main_en.ini");
     QTest::newRow("Turkish") << 0
-                             << QStringList{QStringLiteral("PENCEREY?GÖSTER"),
+                             << QStringList{QStringLiteral("PENCEREYİ GÖSTER"),
                                             QStringLiteral("SÜRÜCÜDEN ÇIK")}
                              << QStringLiteral("INI_CN/skin_main.ini");
 }

@@ -172,7 +172,7 @@ void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
          "INI_CN",
          "",
          "Macro_CN.dat",
-         {QStringLiteral("PENCEREY?GÖSTER"), QStringLiteral("SÜRÜCÜDEN ÇIK")}},
+         {QStringLiteral("PENCEREYİ GÖSTER"), QStringLiteral("SÜRÜCÜDEN ÇIK")}},
         {1,
          kEnglish,
          "INI_EN",
