@@ -88,9 +88,10 @@ public:
     bool importSettings(const std::filesystem::path& chosen);
     // config.ini as it is on disk (unsaved edits are not in it) to target; a failure is told.
     bool exportSettings(const std::filesystem::path& target);
-    // Stores "VER_SEL" and puts the language in force for the title and the messages, and
-    // loads the language's macro file into the group table. The macro folders keep their
-    // start-up language; the skin layouts and function names are the front end's to reload.
+    // Stores "VER_SEL" and puts the language in force for the title, the messages and the key
+    // names, and reads the language's sample macros; the user's macros and group files are
+    // not touched. The macro folders keep their start-up language; the skin layouts and
+    // function names are the front end's to reload.
     void selectLanguage(int language);
     // The vendor web address when it is an http or https one; otherwise nothing, after the
     // refusal was told through the listener.
