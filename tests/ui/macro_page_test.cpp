@@ -136,6 +136,8 @@ private slots:
     void repeatCountIsClampedAndCommittedBeforeApply();
     void recordingTakesKeysAndGuardsThePage();
     void keyCaptureDialogCapturesEveryKey();
+    void keyCaptureDialogTakesKeysByPosition_data();
+    void keyCaptureDialogTakesKeysByPosition();
     void keyCaptureDialogWithoutItsSkinFile();
 
 private:
@@ -685,6 +687,38 @@ void MacroPageTest::languageSwitchKeepsTheUsersMacros() {
     QVERIFY(!page().shown());
     QCOMPARE(bytes(groupFile()), before);
     QVERIFY(m_messages.texts.isEmpty());
+}
+
+void MacroPageTest::keyCaptureDialogTakesKeysByPosition_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<uint>("keycode");
+    QTest::addColumn<int>("usage");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Turkish ö (US comma)") << 0 << 59U << 0x36 << QStringLiteral("ö");
+    QTest::newRow("Turkish * (US minus)") << 0 << 20U << 0x2D << QStringLiteral("-");
+    QTest::newRow("Turkish , (US backslash)") << 0 << 51U << 0x32 << QStringLiteral(",");
+    QTest::newRow("English grave") << 1 << 49U << 0x35 << qs(keyName(0x35, 1));
+    QTest::newRow("ISO key, English") << 1 << 94U << 0x64 << QStringLiteral("OEM_102");
+    QTest::newRow("ISO key, Turkish") << 0 << 94U << 0x64 << QStringLiteral("OEM_102");
+}
+
+void MacroPageTest::keyCaptureDialogTakesKeysByPosition() {
+    QFETCH(int, language);
+    QFETCH(uint, keycode);
+    QFETCH(int, usage);
+    QFETCH(QString, name);
+    start(language);
+    KeyboardGrab grab;
+    CDialogGetKey dlg({dataDir() / "skins", language, QStringLiteral("t"), 4, QStringLiteral("A")},
+                      grab, m_messages, m_dlg.get());
+    QVERIFY(dlg.initDialog());
+    dlg.show();
+    QVERIFY(grab.active());
+    sendKey(&dlg, true, keycode);
+    sendKey(&dlg, false, keycode);
+    QCOMPARE(int{dlg.capturedKey()}, usage);
+    QCOMPARE(dlg.capturedKeyName(), name);
+    dlg.done(0);
 }
 
 void MacroPageTest::keyCaptureDialogWithoutItsSkinFile() {
