@@ -27,7 +27,7 @@ public:
 
     // Whether an apply reached a mouse and so set the desktop's pointer settings this run;
     // only then does the exit put the pointer speed back.
-    bool desktopSettingsApplied() const noexcept { return m_desktopSettingsApplied; }
+    bool desktopSettingsApplied() const noexcept { return m_desktopSettingsApplied.load(); }
 
     // The lighting mode last applied, read by the lighting preview worker.
     std::uint8_t appliedLightingMode() const noexcept { return m_appliedLightingMode.load(); }
@@ -51,7 +51,7 @@ private:
     MacroLoader& m_macros;
     ButtonPlayTable& m_table;
     std::atomic<std::uint8_t> m_appliedLightingMode{0};
-    bool m_desktopSettingsApplied = false;
+    std::atomic<bool> m_desktopSettingsApplied{false};
 };
 
 } // namespace vel
