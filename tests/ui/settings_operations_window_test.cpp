@@ -77,6 +77,8 @@ private slots:
     void languageSwitchRedrawsTheShownPage_data();
     void languageSwitchRedrawsTheShownPage();
     void cancelDropsUnappliedEditsAndHides();
+    void cancelKeepsOnlyADpiLevelTheMouseReported_data();
+    void cancelKeepsOnlyADpiLevelTheMouseReported();
     void importAndExportGoThroughTheirDialogs();
     void importOfFilesThatAreNoSettings_data();
     void importOfFilesThatAreNoSettings();
@@ -246,6 +248,42 @@ void SettingsOperationsWindowTest::cancelDropsUnappliedEditsAndHides() {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     QVERIFY(m_dlg->isMinimized());
     QCOMPARE(m_applies, 1);
+}
+
+void SettingsOperationsWindowTest::cancelKeepsOnlyADpiLevelTheMouseReported_data() {
+    QTest::addColumn<bool>("mouseReported");
+    QTest::newRow("the mouse reported a level, then another was clicked") << true;
+    QTest::newRow("a level only clicked") << false;
+}
+
+// On ADVANCED a click on another DPI level, then Cancel: the level shown and the snapshot's
+// go back to the one the mouse reported, or the one last sent.
+void SettingsOperationsWindowTest::cancelKeepsOnlyADpiLevelTheMouseReported() {
+    QFETCH(bool, mouseReported);
+    start(1);
+    m_driver->editProfile([](SettingsProfile& p) { p.dpiEnabled = {1, 1, 1, 1}; });
+    // The snapshot holds the level last sent.
+    const int sent = IniFile(configPath()).readInt(u"Config6", u"DPI_LEVEL", 4);
+    const int reported = (sent + 1) % 4;
+    int clicked = (sent + 2) % 4;
+    if (clicked == m_driver->profile().dpiLevel) {
+        clicked = (sent + 3) % 4;
+    }
+    if (mouseReported) {
+        m_driver->takeDeviceDpiLevel(reported);
+    }
+    m_dlg->goToPage(kPageAdvanced);
+    const QPoint at =
+        centre(m_dlg->layouts().advanced.rect(static_cast<std::size_t>(15 + clicked)));
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(m_driver->profile().dpiLevel, clicked);
+
+    click(kCancel);
+    const int expected = mouseReported ? reported : sent;
+    QCOMPARE(m_driver->profile().dpiLevel, expected);
+    QCOMPARE(IniFile(configPath()).readInt(u"Config6", u"DPI_LEVEL", 4), expected);
 }
 
 void SettingsOperationsWindowTest::importAndExportGoThroughTheirDialogs() {
