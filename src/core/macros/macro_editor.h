@@ -83,10 +83,6 @@ public:
     const std::filesystem::path& macroFolder() const noexcept { return m_macroFolder; }
     // The language in force: texts, key names and the sample macros.
     int language() const noexcept { return m_language; }
-    // The language the group files of macroFolder are written in: that of start-up, as the
-    // folder is. A key byte in a file means another key in the other language, so a switch
-    // must not change how the files are read and written.
-    int fileLanguage() const noexcept { return m_fileLanguage; }
 
     // Start-up: the group list (dropping groups without a file), the current group's macros,
     // the macro names of all groups.
@@ -220,6 +216,9 @@ private:
     std::filesystem::path m_macroFolder;
     std::filesystem::path m_macroResetFolder;
     int m_language;
+    // The language the group files of macroFolder are read and written in: that of start-up,
+    // as the folder is. A key byte in a file means another key in the other language, so a
+    // switch must not change how the files are read and written.
     int m_fileLanguage;
     MessageSink m_messageSink;
 
