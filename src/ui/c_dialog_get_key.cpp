@@ -1,6 +1,5 @@
 #include "ui/c_dialog_get_key.h"
 
-#include "core/macros/key_translation.h"
 #include "core/macros/keycode_virtual_keys.h"
 #include "core/settings/key_names.h"
 #include "core/settings/messages.h"
@@ -92,8 +91,7 @@ void CDialogGetKey::done(int result) {
 }
 
 void CDialogGetKey::takeKey(std::uint32_t keycode) {
-    const std::uint8_t virtualKey = virtualKeyFromKeycode(keycode);
-    m_key = virtualKeyToHid(virtualKey, m_setup.language);
+    m_key = usageFromKeycode(keycode, m_setup.language);
     m_keyName = qs(keyName(m_key, m_setup.language));
     update();
 }

@@ -309,7 +309,7 @@ void CVEL_TamselDlg::createTrayIcon() {
         english ? std::vector<MenuTemplateItem>{{QStringLiteral("Show Window"), kCmdShowWindow, {}},
                                                 {QStringLiteral("Exit Driver"), kCmdExitDriver, {}}}
                 : std::vector<MenuTemplateItem>{
-                      {QStringLiteral("PENCEREY?GÖSTER"), kCmdShowWindowOther, {}},
+                      {QStringLiteral("PENCEREYİ GÖSTER"), kCmdShowWindowOther, {}},
                       {QStringLiteral("SÜRÜCÜDEN ÇIK"), kCmdExitDriverOther, {}}});
     if (m_tray == nullptr) {
         m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);

@@ -1,6 +1,5 @@
 #include "ui/macro_page_controller.h"
 
-#include "core/macros/keycode_virtual_keys.h"
 #include "core/macros/macro_editor.h"
 #include "ui/c_dialog_get_key.h"
 #include "ui/c_list_box_xi.h"
@@ -483,11 +482,10 @@ bool MacroPageController::tellKeysOnlyFromWindow() {
 
 void MacroPageController::recordKey(const KeyboardGrab::Key& key) {
     MacroEditor* e = editor();
-    const std::uint8_t virtualKey = virtualKeyFromKeycode(key.keycode);
-    if (e == nullptr || virtualKey == 0) {
+    if (e == nullptr) {
         return;
     }
-    e->recordKeyMessage(keyMessageFor(key.pressed, virtualKey, key.altHeld), virtualKey);
+    e->recordKeyEvent(key.keycode, key.pressed, key.altHeld);
     refreshSteps();
 }
 

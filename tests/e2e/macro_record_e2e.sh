@@ -123,6 +123,20 @@ type_into_probe e
 first=$("$bin/vel-tamsel-ctl" --data-dir "$work/data" macro 0 0 | head -1)
 [ "$first" = "A" ] || fail "cancel changed the step to $first"
 
+step "keys by position: under Turkish and German layouts each key records as the key it is"
+# scedilla and asterisk are the keys of US ; and - on a Turkish keyboard, less the ISO key left
+# of Z on a German one (xdotool finds each on its own key only in that layout).
+click 332 576         # Record
+setxkbmap -layout tr || fail "the Turkish layout could not be loaded"
+xdotool key --delay 50 scedilla asterisk
+setxkbmap -layout de || fail "the German layout could not be loaded"
+xdotool key less
+setxkbmap -layout us
+click 332 576         # Stop
+names=$("$bin/vel-tamsel-ctl" --data-dir "$work/data" macro 0 0 | grep -v 'ms$' | tr '\n' ' ')
+[ "$names" = ";: ;: - - OEM_102 OEM_102 " ] ||
+  fail "keys typed under other layouts recorded as '$names'"
+
 kill "$app"
 wait "$app" 2>/dev/null || true
 echo "PASS"

@@ -137,9 +137,12 @@ private slots:
     void insertMenuDismissal_data();
     void insertMenuDismissal();
     void contextMenusFollowTheLanguage();
+    void languageSwitchKeepsTheUsersMacros();
     void repeatCountIsClampedAndCommittedBeforeApply();
     void recordingTakesKeysAndGuardsThePage();
     void keyCaptureDialogCapturesEveryKey();
+    void keyCaptureDialogTakesKeysByPosition_data();
+    void keyCaptureDialogTakesKeysByPosition();
     void keyCaptureDialogWithoutItsSkinFile();
     void listScrollBarsAreDarkWithAVisibleThumb();
     void groupCommandsThatLoseMacrosAskFirst_data();
@@ -656,6 +659,74 @@ void MacroPageTest::keyCaptureDialogCapturesEveryKey() {
     QVERIFY(!page().keyboardGrab().active());
     QCOMPARE(steps->rowText(2), qs(keyName(5, 1)));
     QCOMPARE(steps->rowText(0), qs(keyName(4, 1)));
+}
+
+// Expand the group, pick a macro, TR, pick another macro, change page: the user's macros stay
+// in the step list and in the group file, byte for byte, whatever the number of switches.
+void MacroPageTest::languageSwitchKeepsTheUsersMacros() {
+    constexpr std::size_t kTurkishButton = 18;
+    constexpr std::size_t kEnglishButton = 19;
+    constexpr std::size_t kMainPageTab = 9;
+    const auto bytes = [](const std::filesystem::path& path) {
+        QFile file(QString::fromStdU16String(path.u16string()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(groupFile());
+    QVERIFY(!before.isEmpty());
+    start();
+    chooseMacro(0);
+    const QStringList shown = rowTexts(page().stepList());
+
+    click(centre(m_dlg->layouts().main.rect(kTurkishButton)));
+    QCOMPARE(m_driver->state().language, 0);
+    QCOMPARE(rowTexts(page().stepList()), shown);
+    QCOMPARE(page().repeatBox()->text(), QStringLiteral("3"));
+    QVERIFY(page().repeatBox()->isEnabled());
+    QCOMPARE(editor().table().records[0].name(), std::u16string(u"AB"));
+
+    CListBoxXI* groups = page().groupList();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(2)).center());
+    QCOMPARE(rowTexts(page().stepList()), QStringList{qs(keyName(5, 0))});
+    for (const std::size_t button : {kEnglishButton, kTurkishButton, kEnglishButton}) {
+        click(centre(m_dlg->layouts().main.rect(button)));
+    }
+    click(centre(m_dlg->layouts().main.rect(kMainPageTab)));
+    QVERIFY(!page().shown());
+    QCOMPARE(bytes(groupFile()), before);
+    QVERIFY(m_messages.texts.isEmpty());
+}
+
+void MacroPageTest::keyCaptureDialogTakesKeysByPosition_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<uint>("keycode");
+    QTest::addColumn<int>("usage");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Turkish ö (US comma)") << 0 << 59U << 0x36 << QStringLiteral("ö");
+    QTest::newRow("Turkish * (US minus)") << 0 << 20U << 0x2D << QStringLiteral("-");
+    QTest::newRow("Turkish , (US backslash)") << 0 << 51U << 0x32 << QStringLiteral(",");
+    QTest::newRow("English grave") << 1 << 49U << 0x35 << qs(keyName(0x35, 1));
+    QTest::newRow("ISO key, English") << 1 << 94U << 0x64 << QStringLiteral("OEM_102");
+    QTest::newRow("ISO key, Turkish") << 0 << 94U << 0x64 << QStringLiteral("OEM_102");
+}
+
+void MacroPageTest::keyCaptureDialogTakesKeysByPosition() {
+    QFETCH(int, language);
+    QFETCH(uint, keycode);
+    QFETCH(int, usage);
+    QFETCH(QString, name);
+    start(language);
+    KeyboardGrab grab;
+    CDialogGetKey dlg({dataDir() / "skins", language, QStringLiteral("t"), 4, QStringLiteral("A")},
+                      grab, m_messages, m_dlg.get());
+    QVERIFY(dlg.initDialog());
+    dlg.show();
+    QVERIFY(grab.active());
+    sendKey(&dlg, true, keycode);
+    sendKey(&dlg, false, keycode);
+    QCOMPARE(int{dlg.capturedKey()}, usage);
+    QCOMPARE(dlg.capturedKeyName(), name);
+    dlg.done(0);
 }
 
 void MacroPageTest::keyCaptureDialogWithoutItsSkinFile() {

@@ -63,7 +63,7 @@ private slots:
     void noMouse();
     void skinFileProblems_data();
     void skinFileProblems();
-    void noMouseWithTheSimulatedPortsSendsNoCloseReport();
+    void noMouseWithTheSimulatedPortsTouchesNeitherMouseNorDesktop();
     void startupApplyMatchesTheCommandLineApply();
     void simulatedPanelButtonsReachTheEventReader();
     void hoverPairsRowAndMark_data();
@@ -189,7 +189,7 @@ void MainWindowTest::languageChoosesSkinFilesAndTrayMenu_data() {
                                             QStringLiteral("Exit Driver")}
                              << QStringLiteral("INI_EN/skin_main_en.ini");
     QTest::newRow("Turkish") << 0
-                             << QStringList{QStringLiteral("PENCEREY?GÖSTER"),
+                             << QStringList{QStringLiteral("PENCEREYİ GÖSTER"),
                                             QStringLiteral("SÜRÜCÜDEN ÇIK")}
                              << QStringLiteral("INI_CN/skin_main.ini");
 }
@@ -242,7 +242,7 @@ void MainWindowTest::noMouse() {
     QVERIFY(m_dlg->exited());
 }
 
-void MainWindowTest::noMouseWithTheSimulatedPortsSendsNoCloseReport() {
+void MainWindowTest::noMouseWithTheSimulatedPortsTouchesNeitherMouseNorDesktop() {
     const QString trace = m_dir->filePath(QStringLiteral("trace.txt"));
     m_driver = std::make_unique<Driver>(dataDir());
     ProgramOptions options;
@@ -263,7 +263,8 @@ void MainWindowTest::noMouseWithTheSimulatedPortsSendsNoCloseReport() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(!text.contains(QStringLiteral("> 07 20")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("system pointer-speed 10")), qPrintable(text));
+    // The desktop keeps the user's pointer settings: no mouse took them over.
+    QVERIFY2(!text.contains(QStringLiteral(" system ")), qPrintable(text));
 }
 
 // Trace lines without their time offsets.

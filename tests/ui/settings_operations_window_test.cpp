@@ -80,6 +80,8 @@ private slots:
     void languageSwitchRedrawsTheShownPage_data();
     void languageSwitchRedrawsTheShownPage();
     void cancelDropsUnappliedEditsAndHides();
+    void cancelKeepsOnlyADpiLevelTheMouseReported_data();
+    void cancelKeepsOnlyADpiLevelTheMouseReported();
     void importAndExportGoThroughTheirDialogs();
     void importOfFilesThatAreNoSettings_data();
     void importOfFilesThatAreNoSettings();
@@ -178,7 +180,7 @@ void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
          "INI_CN",
          "",
          "Macro_CN.dat",
-         {QStringLiteral("PENCEREY?GÖSTER"), QStringLiteral("SÜRÜCÜDEN ÇIK")}},
+         {QStringLiteral("PENCEREYİ GÖSTER"), QStringLiteral("SÜRÜCÜDEN ÇIK")}},
         {1,
          kEnglish,
          "INI_EN",
@@ -220,11 +222,11 @@ void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
         QCOMPARE(tray, step.tray);
         QCOMPARE(m_dlg->trayIcon()->toolTip(), qs(m_driver->state().title()));
 
-        // The macros of the language's macro file; the macro folders stay.
+        // The sample macros of the language's macro file; the macro folders stay.
         GroupMacroTable expected;
         loadGroupMacros(dataDir() / step.macroFile, expected, step.language);
         QVERIFY(expected.records[0].name() != u"");
-        QCOMPARE(qs(m_driver->macroEditor()->table().records[0].name()),
+        QCOMPARE(qs(m_driver->macroEditor()->sampleMacros().records[0].name()),
                  qs(expected.records[0].name()));
         QCOMPARE(m_driver->state().macroFolder, macroFolder);
 
@@ -252,6 +254,42 @@ void SettingsOperationsWindowTest::cancelDropsUnappliedEditsAndHides() {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     QVERIFY(m_dlg->isMinimized());
     QCOMPARE(m_applies, 1);
+}
+
+void SettingsOperationsWindowTest::cancelKeepsOnlyADpiLevelTheMouseReported_data() {
+    QTest::addColumn<bool>("mouseReported");
+    QTest::newRow("the mouse reported a level, then another was clicked") << true;
+    QTest::newRow("a level only clicked") << false;
+}
+
+// On ADVANCED a click on another DPI level, then Cancel: the level shown and the snapshot's
+// go back to the one the mouse reported, or the one last sent.
+void SettingsOperationsWindowTest::cancelKeepsOnlyADpiLevelTheMouseReported() {
+    QFETCH(bool, mouseReported);
+    start(1);
+    m_driver->editProfile([](SettingsProfile& p) { p.dpiEnabled = {1, 1, 1, 1}; });
+    // The snapshot holds the level last sent.
+    const int sent = IniFile(configPath()).readInt(u"Config6", u"DPI_LEVEL", 4);
+    const int reported = (sent + 1) % 4;
+    int clicked = (sent + 2) % 4;
+    if (clicked == m_driver->profile().dpiLevel) {
+        clicked = (sent + 3) % 4;
+    }
+    if (mouseReported) {
+        m_driver->takeDeviceDpiLevel(reported);
+    }
+    m_dlg->goToPage(kPageAdvanced);
+    const QPoint at =
+        centre(m_dlg->layouts().advanced.rect(static_cast<std::size_t>(15 + clicked)));
+    QTest::mouseMove(m_dlg.get(), at);
+    QTest::mousePress(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(m_dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(m_driver->profile().dpiLevel, clicked);
+
+    click(kCancel);
+    const int expected = mouseReported ? reported : sent;
+    QCOMPARE(m_driver->profile().dpiLevel, expected);
+    QCOMPARE(IniFile(configPath()).readInt(u"Config6", u"DPI_LEVEL", 4), expected);
 }
 
 void SettingsOperationsWindowTest::importAndExportGoThroughTheirDialogs() {

@@ -165,7 +165,7 @@ void SkinDrawingTest::menuMeasure() {
     VelMenuStyle style;
     QStyleOptionMenuItem item;
     item.menuItemType = QStyleOptionMenuItem::Normal;
-    item.text = QStringLiteral("PENCEREY?GÖSTER");
+    item.text = QStringLiteral("PENCEREYİ GÖSTER");
     // The text as the item's font measures it, with the 10-pixel text indent on both sides.
     const int text = QFontMetrics(item.font).horizontalAdvance(item.text);
     QCOMPARE(style.sizeFromContents(QStyle::CT_MenuItem, &item, QSize(), nullptr),

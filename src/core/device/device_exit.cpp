@@ -2,10 +2,11 @@
 
 namespace vel {
 
-void closeDeviceForExit(VendorReport& report, SystemPointerSettings& pointer) {
+void closeDeviceForExit(VendorReport& report, SystemPointerSettings& pointer,
+                        bool desktopSettingsApplied) {
     // Skipped inside when there is no write handle.
     report.sendClose();
-    if (pointer.readPointerSpeed().has_value()) {
+    if (desktopSettingsApplied && pointer.readPointerSpeed().has_value()) {
         pointer.writePointerSpeed(kExitPointerSpeed);
     }
 }

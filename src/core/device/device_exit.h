@@ -1,6 +1,7 @@
 // What the exit sequence does to the mouse and the desktop: the close report, then the
-// pointer speed back to the desktop's middle (10) when it can be read. The speed the user
-// had before the program started is not remembered.
+// pointer speed back to the desktop's middle (10) when it can be read, if this run set it
+// (settings applied to a mouse). The speed the user had before the program started is not
+// remembered.
 #pragma once
 
 #include "core/device/system_pointer_settings.h"
@@ -10,6 +11,7 @@ namespace vel {
 
 inline constexpr std::int32_t kExitPointerSpeed = 10;
 
-void closeDeviceForExit(VendorReport& report, SystemPointerSettings& pointer);
+void closeDeviceForExit(VendorReport& report, SystemPointerSettings& pointer,
+                        bool desktopSettingsApplied);
 
 } // namespace vel

@@ -103,11 +103,16 @@ void SettingsApplier::send(const SettingsProfile& profile) {
 
     m_host.repaintRequested();
 
-    if (m_pointer.readPointerSpeed().has_value()) {
-        m_pointer.writePointerSpeed(desktopPointerSpeed(profile.pointerSpeed));
-    }
-    if (m_pointer.readWheelLines().has_value()) {
-        m_pointer.writeWheelLines(wheelLines(profile.wheelSpeed));
+    // The pointer speed and wheel lines are the mouse's settings, kept by the desktop: with no
+    // mouse there is nothing they would apply to, and the user's own values stay.
+    if (m_report.deviceOpen()) {
+        m_desktopSettingsApplied = true;
+        if (m_pointer.readPointerSpeed().has_value()) {
+            m_pointer.writePointerSpeed(desktopPointerSpeed(profile.pointerSpeed));
+        }
+        if (m_pointer.readWheelLines().has_value()) {
+            m_pointer.writeWheelLines(wheelLines(profile.wheelSpeed));
+        }
     }
 
     m_report.sendFireInterval(profile.fireTime);

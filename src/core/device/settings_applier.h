@@ -22,8 +22,8 @@ public:
     SettingsApplier(SettingsApplierHost& host, SettingsFile& file, VendorReport& report,
                     SystemPointerSettings& pointer, MacroLoader& macros, ButtonPlayTable& table);
 
-    // UI thread: record, then send what was recorded. Without a mouse the sends are skipped;
-    // the files and the desktop are written all the same. False when the settings file could
+    // UI thread: record, then send what was recorded. Without a mouse the sends are skipped and
+    // the desktop's pointer settings stay the user's: only the settings file is written. False when the settings file could
     // not be written (its error() says why): nothing is sent then.
     bool ApplySettings();
     // The first half: the profile in memory recorded in the settings file as the current
@@ -32,6 +32,10 @@ public:
     std::optional<SettingsProfile> record();
     // The second half: profile to the mouse and the desktop, and the play table filled.
     void send(const SettingsProfile& profile);
+
+    // Whether an apply reached a mouse and so set the desktop's pointer settings this run;
+    // only then does the exit put the pointer speed back.
+    bool desktopSettingsApplied() const noexcept { return m_desktopSettingsApplied.load(); }
 
     // The lighting mode last applied, read by the lighting preview worker.
     std::uint8_t appliedLightingMode() const noexcept { return m_appliedLightingMode.load(); }
@@ -55,6 +59,7 @@ private:
     MacroLoader& m_macros;
     ButtonPlayTable& m_table;
     std::atomic<std::uint8_t> m_appliedLightingMode{0};
+    std::atomic<bool> m_desktopSettingsApplied{false};
 };
 
 } // namespace vel

@@ -13,6 +13,10 @@ void VendorReport::SendReport() {
     sendLocked();
 }
 
+bool VendorReport::deviceOpen() const {
+    return m_link.writeChannel().handle != nullptr;
+}
+
 void VendorReport::sendLocked() {
     const DeviceLink::Channel write = m_link.writeChannel();
     if (!write.handle) {

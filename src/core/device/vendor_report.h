@@ -50,6 +50,9 @@ public:
     // Sends the buffer as it stands.
     void SendReport();
 
+    // Whether a mouse is open to take the sends.
+    bool deviceOpen() const;
+
     // 0x09: DPI level n (0..3) with the device DPI code, the active level and the enable mask.
     void sendDpiLevel(std::uint8_t level, std::uint8_t dpiCode, std::uint8_t activeLevel,
                       std::uint8_t enableMask);

@@ -150,6 +150,12 @@ bool Driver::applyAfter(const std::function<bool()>& change) {
         if (!m_settingsFile.commit(edit)) {
             return writeFailed();
         }
+        if (recorded) {
+            // The mouse gets the recorded level now: a level it reported before is no longer
+            // one for Cancel to keep.
+            const std::lock_guard lock(m_profileMutex);
+            m_reportedDpiLevel.reset();
+        }
     }
     if (recorded) {
         adoptRecorded(*recorded, startedFrom, storedFrom);
@@ -180,7 +186,8 @@ void Driver::exitSequence() {
     // The workers first, so a playing macro ends with its keys released.
     stopWorkers();
     if (m_ports) {
-        closeDeviceForExit(*m_report, m_ports->pointerSettings);
+        closeDeviceForExit(*m_report, m_ports->pointerSettings,
+                           m_applier && m_applier->desktopSettingsApplied());
     }
     m_link.close();
 }
@@ -354,6 +361,7 @@ void Driver::takeDeviceDpiLevel(int level) {
         const std::lock_guard lock(m_profileMutex);
         m_profile.dpiLevel = level;
         m_storedProfile.dpiLevel = level;
+        m_reportedDpiLevel = level;
         changed = m_profile;
         current = m_state.currentProfile;
     }
@@ -386,8 +394,14 @@ std::u16string Driver::functionName(std::int32_t code) const {
 
 bool Driver::revertToSnapshot() {
     SettingsOperations operations(m_settingsFile);
-    SettingsProfile reverted = profile();
-    if (!operations.revertToSnapshot(reverted, m_state.keyCount)) {
+    SettingsProfile reverted;
+    std::optional<int> reportedDpiLevel;
+    {
+        const std::lock_guard lock(m_profileMutex);
+        reverted = m_profile;
+        reportedDpiLevel = m_reportedDpiLevel;
+    }
+    if (!operations.revertToSnapshot(reverted, m_state.keyCount, reportedDpiLevel)) {
         return writeFailed();
     }
     {

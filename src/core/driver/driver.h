@@ -99,8 +99,9 @@ public:
     // Executor thread: the report-rate function was pressed.
     void advanceReportRate();
 
-    // Cancel: the current DPI level goes into the snapshot, then the snapshot replaces the
-    // profile in memory. Nothing is sent and the current profile number stays.
+    // Cancel: the DPI level the mouse reported since the last apply goes into the snapshot,
+    // then the snapshot replaces the profile in memory. Nothing is sent and the current
+    // profile number stays.
     bool revertToSnapshot();
     // Profiles 1-5 rewritten from the factory values, the current one reloaded and applied,
     // in one replacement of config.ini (the profiles and the snapshot together).
@@ -112,9 +113,10 @@ public:
     bool importSettings(const std::filesystem::path& chosen);
     // config.ini as it is on disk (unsaved edits are not in it) to target; a failure is told.
     bool exportSettings(const std::filesystem::path& target);
-    // Stores "VER_SEL" and puts the language in force for the title and the messages, and
-    // loads the language's macro file into the group table. The macro folders keep their
-    // start-up language; the skin layouts and function names are the front end's to reload.
+    // Stores "VER_SEL" and puts the language in force for the title, the messages and the key
+    // names, and reads the language's sample macros; the user's macros and group files are
+    // not touched. The macro folders keep their start-up language; the skin layouts and
+    // function names are the front end's to reload.
     bool selectLanguage(int language);
     // The vendor web address when it is an http or https one; otherwise nothing, after the
     // refusal was told through the listener.
@@ -188,6 +190,9 @@ private:
     mutable std::mutex m_profileMutex;
     SettingsProfile m_profile;
     SettingsProfile m_storedProfile;
+    // The DPI level the mouse reported since the last apply (the apply's snapshot holds the
+    // level sent); guarded by m_profileMutex.
+    std::optional<int> m_reportedDpiLevel;
     FunctionNames m_functionNames;
     MacroNameLookup m_macroNames;
     std::optional<DriverPorts> m_ports;

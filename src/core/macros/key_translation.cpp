@@ -10,6 +10,18 @@ using ByteTable = std::array<std::uint8_t, 256>;
 constexpr int kEnglish = 1;
 constexpr int kTurkish = 0;
 
+// Keys that the layouts' rows leave without a virtual key, each given one that no writer of
+// earlier files produced (so an existing file reads as before): the ISO key between left
+// Shift and Z (VK_OEM_102, usage 0x64), the key left of 1 (usage 0x35) in English and the key
+// right of 0 (usage 0x2D) in Turkish. Without them a key recorded by its position could not
+// be written to a macro file and read back as the same key.
+constexpr int kVkOem102 = 0xE2;
+constexpr int kUsageNonUsBackslash = 0x64;
+constexpr int kVkGravePosition = 0xE1;
+constexpr int kUsageGrave = 0x35;
+constexpr int kVkMinusPosition = 0xE3;
+constexpr int kUsageMinus = 0x2D;
+
 constexpr void mapRange(ByteTable& table, int first, int last, int target) {
     for (int i = first; i <= last; ++i) {
         table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(target + (i - first));
@@ -82,13 +94,16 @@ constexpr ByteTable buildHidToVirtualKey(int language) {
     mapOne(t, 229, 161);
     mapOne(t, 230, 165);
     mapOne(t, 231, 92);
+    mapOne(t, kUsageNonUsBackslash, kVkOem102);
     if (language == kTurkish) {
+        mapOne(t, kUsageMinus, kVkMinusPosition);
         mapOne(t, 50, 188);
         mapOne(t, 53, 192);
         mapOne(t, 54, 191);
         mapOne(t, 55, 220);
         mapOne(t, 56, 190);
     } else {
+        mapOne(t, kUsageGrave, kVkGravePosition);
         mapOne(t, 49, 220);
         mapOne(t, 50, 192);
         mapOne(t, 54, 188);
@@ -151,6 +166,9 @@ constexpr ByteTable buildVirtualKeyToHid(int language) {
     mapOne(t, 219, 47);
     mapOne(t, 221, 48);
     mapOne(t, 222, 52);
+    mapOne(t, kVkOem102, kUsageNonUsBackslash);
+    mapOne(t, kVkGravePosition, kUsageGrave);
+    mapOne(t, kVkMinusPosition, kUsageMinus);
     if (language == kTurkish) {
         mapOne(t, 188, 50);
         mapOne(t, 189, 86);

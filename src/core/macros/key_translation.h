@@ -11,8 +11,8 @@ std::uint8_t hidToVirtualKey(std::uint8_t usage, int language) noexcept;
 std::uint8_t virtualKeyToHid(std::uint8_t virtualKey, int language) noexcept;
 
 // The file byte of a move step's distance. The reader applies virtualKeyToHid to every step,
-// moves included, and the two translations are not inverse (100 would be written as 100 and
-// read back as 92), so a distance is written as a byte that reads back as that distance
+// moves included, and the two translations are not inverse (120 would be written as 120 and
+// read back as 66), so a distance is written as a byte that reads back as that distance
 // wherever one exists: hidToVirtualKey(distance) when it reads back, else preferably a byte
 // that reads back the same in both layouts. A distance no byte carries is written as
 // hidToVirtualKey(distance).

@@ -17,9 +17,9 @@ constexpr ContextMenuItem kGroupEnglish[] = {
     {u"Export macro group", mc::kExportGroup, {}},
 };
 constexpr ContextMenuItem kGroupTurkish[] = {
-    {u"YEN?MAKRO GRUBU EKLE", mc::kNewGroup, {}},
-    {u"YEN?MAKRO EKLE", mc::kNewMacro, {}},
-    {u"MAKROYU SİL", mc::kDeleteGroup, {}},
+    {u"YENİ MAKRO GRUBU EKLE", mc::kNewGroup, {}},
+    {u"YENİ MAKRO EKLE", mc::kNewMacro, {}},
+    {u"MAKRO GRUBUNU SİL", mc::kDeleteGroup, {}},
     {u"TÜM GRUPLARI SIFIRLA", mc::kResetAllGroups, {}},
     {u"YENİDEN ADLANDIR", mc::kRenameGroup, {}},
     {u"MAKRO GRUBUNU İÇE AKTAR", mc::kImportGroup, {}},
@@ -82,13 +82,13 @@ constexpr ContextMenuItem kAfterEnglish[] = {
 };
 // The resource stores the Turkish button names with two trailing blanks.
 constexpr ContextMenuItem kBeforeTurkish[] = {
-    {u"SOL DÜĞME/TU?  ", 0, kBeforeLeftTurkish},
-    {u"SA?DÜĞME/TU?  ", 0, kBeforeRightTurkish},
+    {u"SOL DÜĞME/TUŞ  ", 0, kBeforeLeftTurkish},
+    {u"SAĞ DÜĞME/TUŞ  ", 0, kBeforeRightTurkish},
     {u"ORTA DÜĞME  ", 0, kBeforeMiddleTurkish},
 };
 constexpr ContextMenuItem kAfterTurkish[] = {
-    {u"SOL DÜĞME/TU?  ", 0, kAfterLeftTurkish},
-    {u"SA?DÜĞME/TU?  ", 0, kAfterRightTurkish},
+    {u"SOL DÜĞME/TUŞ  ", 0, kAfterLeftTurkish},
+    {u"SAĞ DÜĞME/TUŞ  ", 0, kAfterRightTurkish},
     {u"ORTA DÜĞME  ", 0, kAfterMiddleTurkish},
 };
 

@@ -1,6 +1,6 @@
-// The four context menus of the macro page in both languages: their item texts exactly as the
-// menu resources hold them (the "?" characters and trailing blanks included) and their command
-// numbers. The window turns them into owner-drawn menus.
+// The four context menus of the macro page in both languages: their item texts as the menu
+// resources hold them (trailing blanks included) with the Turkish letters the resources lost
+// restored, and their command numbers. The window turns them into owner-drawn menus.
 #pragma once
 
 #include <cstdint>

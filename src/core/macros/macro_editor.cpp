@@ -6,6 +6,7 @@
 
 #include "core/macros/group_name.h"
 #include "core/macros/key_translation.h"
+#include "core/macros/keycode_virtual_keys.h"
 #include "core/macros/macro_file.h"
 #include "core/settings/data_file.h"
 #include "core/settings/data_file_lock.h"
@@ -78,7 +79,7 @@ std::int32_t distanceFromText(std::u16string_view text) {
 MacroEditor::MacroEditor(std::filesystem::path macroFolder, std::filesystem::path macroResetFolder,
                          int language, MacroRecorder::TimeOfDayClock clock)
     : m_macroFolder(std::move(macroFolder)), m_macroResetFolder(std::move(macroResetFolder)),
-      m_language(language), m_recorder(std::move(clock)) {}
+      m_language(language), m_fileLanguage(language), m_recorder(std::move(clock)) {}
 
 void MacroEditor::message(const std::u16string& text) const {
     if (m_messageSink) {
@@ -110,7 +111,7 @@ std::filesystem::path MacroEditor::currentGroupFile() const {
 }
 
 bool MacroEditor::openCurrentGroup() {
-    return openGroup(m_groups, m_macroFolder, m_table.currentGroup, true, m_table, m_language);
+    return openGroup(m_groups, m_macroFolder, m_table.currentGroup, true, m_table, m_fileLanguage);
 }
 
 std::u16string MacroEditor::newName() const {
@@ -132,9 +133,18 @@ void MacroEditor::loadAtStartup() {
     rebuildGroupList();
 }
 
-void MacroEditor::switchLanguage(int language, const std::filesystem::path& languageMacroFile) {
+void MacroEditor::switchLanguage(int language, const std::filesystem::path& sampleMacroFile) {
     m_language = language;
-    loadGroupMacros(languageMacroFile, m_table, m_language);
+    m_sampleMacros = GroupMacroTable{};
+    loadGroupMacros(sampleMacroFile, m_sampleMacros, m_language);
+    // The shown steps get the key names of the new language; their macro, the selected row
+    // and the repeat-count box (maybe edited, not yet saved) stay.
+    if (const int macro = shownStepsMacro(); macro >= 0) {
+        const auto& record = m_table.records[static_cast<std::size_t>(macro)];
+        for (std::size_t row = 0; row < m_stepRows.size(); row += 2) {
+            m_stepRows[row] = stepRow(record, row / 2, m_language);
+        }
+    }
 }
 
 void MacroEditor::loadMacroNames() {
@@ -233,7 +243,7 @@ bool MacroEditor::saveMacroWithRepeatBox(int group, int macro) {
     }
     auto& record = m_table.records[static_cast<std::size_t>(macro)];
     record.setRepeatCount(repeatBoxValue());
-    return saveMacro(file, m_table, static_cast<std::size_t>(macro), m_language);
+    return saveMacro(file, m_table, static_cast<std::size_t>(macro), m_fileLanguage);
 }
 
 void MacroEditor::macroPageEntered() {
@@ -441,7 +451,7 @@ void MacroEditor::newMacro() {
     record.clear();
     record.setName(name);
     if (const auto file = currentGroupFile(); !file.empty()) {
-        saveMacro(file, m_table, m_table.currentMacro, m_language);
+        saveMacro(file, m_table, m_table.currentMacro, m_fileLanguage);
     }
     loadMacroNames();
     m_groups.groupExpanded[m_table.currentGroup] = 1;
@@ -656,7 +666,7 @@ bool MacroEditor::exportGroup(const std::filesystem::path& file) {
     if (m_groups.groupCount == 0) {
         return false;
     }
-    return saveAllMacros(file, m_table, m_language);
+    return saveAllMacros(file, m_table, m_fileLanguage);
 }
 
 void MacroEditor::deleteMacro() {
@@ -692,7 +702,7 @@ void MacroEditor::deleteMacro() {
     }
     m_table.currentGroup = static_cast<std::uint8_t>(above.group);
     if (const auto file = currentGroupFile(); !file.empty()) {
-        saveAllMacros(file, m_table, m_language);
+        saveAllMacros(file, m_table, m_fileLanguage);
     }
     loadMacroNames();
     rebuildGroupList();
@@ -809,7 +819,7 @@ void MacroEditor::stepRowEdited(int row, std::u16string_view text) {
                                   std::clamp<std::int32_t>(delayFromText(text), 0, kMaxDelay)));
     } else if (isMoveAction(record.action(step))) {
         const auto distance = std::clamp<std::int32_t>(distanceFromText(text), 0, kMaxDistance);
-        record.setKey(step, nearestCarriableMoveDistance(distance, m_language));
+        record.setKey(step, nearestCarriableMoveDistance(distance, m_fileLanguage));
     }
     if (const auto* selected = groupRowAt(m_groupListSelection);
         selected != nullptr && !selected->isGroupRow) {
@@ -982,6 +992,13 @@ void MacroEditor::recordKeyMessage(KeyMessage kind, std::uint8_t virtualKey) {
         break;
     case MacroRecorder::Result::Ignored:
         break;
+    }
+}
+
+void MacroEditor::recordKeyEvent(std::uint32_t keycode, bool pressed, bool altHeld) {
+    const std::uint8_t virtualKey = virtualKeyFromKeycode(keycode, m_language);
+    if (virtualKey != 0) {
+        recordKeyMessage(keyMessageFor(pressed, virtualKey, altHeld), virtualKey);
     }
 }
 

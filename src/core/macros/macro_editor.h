@@ -81,14 +81,19 @@ public:
     void setMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
 
     const std::filesystem::path& macroFolder() const noexcept { return m_macroFolder; }
+    // The language in force: texts, key names and the sample macros.
     int language() const noexcept { return m_language; }
 
     // Start-up: the group list (dropping groups without a file), the current group's macros,
     // the macro names of all groups.
     void loadAtStartup();
-    // Language switch: the new language is in force and the group table gets the macros of
-    // languageMacroFile; the folders and the group list stay those of start-up.
-    void switchLanguage(int language, const std::filesystem::path& languageMacroFile);
+    // Language switch: texts and key names of the new language, and its sample macros read
+    // from sampleMacroFile. The group table, the step list's macro and every group file stay
+    // as they were: they hold the user's macros, not the language's. The folders and the group
+    // list stay those of start-up.
+    void switchLanguage(int language, const std::filesystem::path& sampleMacroFile);
+    // The sample macros of the language in force (empty before the first switch).
+    const GroupMacroTable& sampleMacros() const noexcept { return m_sampleMacros; }
 
     GroupMacroTable& table() noexcept { return m_table; }
     const GroupMacroTable& table() const noexcept { return m_table; }
@@ -181,6 +186,9 @@ public:
     // Returns whether a recording runs afterwards.
     bool recordClicked();
     void recordKeyMessage(KeyMessage kind, std::uint8_t virtualKey);
+    // A key event of the keyboard grab, by its X keycode: the key is recorded by its position
+    // on the keyboard, whatever layout the desktop uses. Keys without a usage are left out.
+    void recordKeyEvent(std::uint32_t keycode, bool pressed, bool altHeld);
 
 private:
     void message(const std::u16string& text) const;
@@ -212,9 +220,14 @@ private:
     std::filesystem::path m_macroFolder;
     std::filesystem::path m_macroResetFolder;
     int m_language;
+    // The language the group files of macroFolder are read and written in: that of start-up,
+    // as the folder is. A key byte in a file means another key in the other language, so a
+    // switch must not change how the files are read and written.
+    int m_fileLanguage;
     MessageSink m_messageSink;
 
     GroupMacroTable m_table;
+    GroupMacroTable m_sampleMacros;
     MacroGroups m_groups;
     PublishedMacroCounts m_publishedCounts;
     int m_selectedRow = 0;

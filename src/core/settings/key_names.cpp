@@ -32,7 +32,7 @@ struct Row {
 };
 
 // The rows where the two layouts differ or that are no numbered block.
-constexpr std::array<Row, 54> kRows{{
+constexpr std::array<Row, 55> kRows{{
     {39, u"0", u"0"},
     {40, u"RETURN", u"RETURN"},
     {41, u"ESCAPE", u"ESCAPE"},
@@ -72,6 +72,8 @@ constexpr std::array<Row, 54> kRows{{
     {87, u"ADD", u"ADD"},
     {98, u"NUMPAD0", u"NUMPAD0"},
     {99, u"DECIMAL", u"DECIMAL"},
+    // The ISO key left of Z, named after its virtual key like the keys around it.
+    {100, u"OEM_102", u"OEM_102"},
     {101, u"APPS", u"APPS"},
     {116, u"EXECUTE", u"EXECUTE"},
     {117, u"HELP", u"HELP"},

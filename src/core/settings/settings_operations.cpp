@@ -146,12 +146,16 @@ std::filesystem::path SettingsOperations::backupPath() const {
     return m_file.path().parent_path() / kSettingsBackupFileName;
 }
 
-bool SettingsOperations::revertToSnapshot(SettingsProfile& profile, int keyCount) {
+bool SettingsOperations::revertToSnapshot(SettingsProfile& profile, int keyCount,
+                                          std::optional<int> reportedDpiLevel) {
     IniTransaction edit(m_file.path());
-    if (!m_file.writeDpiLevel(profile, kSnapshotProfile)) {
-        return false;
-    }
     SettingsProfile reverted = profile;
+    if (reportedDpiLevel.has_value()) {
+        reverted.dpiLevel = *reportedDpiLevel;
+        if (!m_file.writeDpiLevel(reverted, kSnapshotProfile)) {
+            return false;
+        }
+    }
     m_file.loadProfile(reverted, kSnapshotProfile, false, keyCount, 0);
     if (!m_file.commit(edit)) {
         return false;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,11 +61,13 @@ public:
 
     std::filesystem::path backupPath() const;
 
-    // The current DPI level goes into the snapshot (the mouse may have changed it since the
-    // last apply), then the snapshot replaces the profile in memory.
+    // The DPI level the mouse reported since the last apply, if any, goes into the snapshot
+    // (the mouse holds it), then the snapshot replaces the profile in memory. A level only
+    // clicked in the window never reached the mouse and is dropped like any other edit.
     // False when the file could not be written (the file's error() says why); the profile
     // in memory is then unchanged.
-    bool revertToSnapshot(SettingsProfile& profile, int keyCount);
+    bool revertToSnapshot(SettingsProfile& profile, int keyCount,
+                          std::optional<int> reportedDpiLevel);
 
     // Profile 1 from the built-in values and the product's factory codes, profiles 5, 4, 3, 2
     // from their factory sections (a missing one writes zeros), then the current profile is

@@ -2,9 +2,12 @@
 // languages, the layouts agree with each other and with the program's rules, and the shipped
 // macro files decode to what their names say.
 #include "core/macros/macro_codec.h"
+#include "core/macros/macro_context_menus.h"
 #include "core/macros/macro_file.h"
 #include "core/macros/macro_groups.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/key_names.h"
+#include "core/settings/messages.h"
 #include "core/settings/text.h"
 #include "core/skin/skin_entry.h"
 #include "core/skin/skin_loader.h"
@@ -467,6 +470,48 @@ TEST(MacroFiles, LanguageFilesAndGroupFoldersDecode) {
         EXPECT_EQ(resetFiles, present);
         for (const auto& name : present) {
             EXPECT_TRUE(readBytes(reset / name) == readBytes(macroFolder / name)) << name;
+        }
+    }
+}
+
+bool isTurkishTextLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+           std::u16string_view(u"ÇĞİÖŞÜçğıöşüÂÎÛâîû").find(c) != std::u16string_view::npos;
+}
+
+void collectMenuTexts(std::span<const ContextMenuItem> items, std::vector<std::u16string>& out) {
+    for (const ContextMenuItem& item : items) {
+        out.emplace_back(item.text);
+        collectMenuTexts(item.subItems, out);
+    }
+}
+
+// The letters İ, Ş and Ğ (and ı, ş, ğ) lost to a code page show as "?" inside a word:
+// "PENCEREY?GÖSTER". No Turkish text of the menus, messages, key names or skin files has one.
+TEST(TurkishTexts, NoLetterIsLostToAQuestionMark) {
+    std::vector<std::u16string> texts;
+    for (const auto menu : {MacroContextMenu::Group, MacroContextMenu::Macro,
+                            MacroContextMenu::Step, MacroContextMenu::Insert}) {
+        collectMenuTexts(macroContextMenu(menu, kTurkish), texts);
+    }
+    for (int id = static_cast<int>(MessageId::ConnectMouse);
+         id <= static_cast<int>(MessageId::KeyboardNotGrabbed); ++id) {
+        texts.push_back(messageText(static_cast<MessageId>(id), kTurkish));
+    }
+    for (int usage = 0; usage < 256; ++usage) {
+        texts.push_back(keyName(static_cast<std::uint8_t>(usage), kTurkish));
+    }
+    for (const auto& entry : fs::directory_iterator(kSkinFolder / "INI_CN")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts.push_back(utf8ToUtf16(std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    ASSERT_GT(texts.size(), 300U);
+    for (const std::u16string& text : texts) {
+        for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+            if (text[i] == u'?') {
+                EXPECT_FALSE(isTurkishTextLetter(text[i - 1]) && isTurkishTextLetter(text[i + 1]))
+                    << utf8(text);
+            }
         }
     }
 }

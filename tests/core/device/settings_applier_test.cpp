@@ -269,7 +269,7 @@ TEST_F(ApplyTest, StepsRunInOrderAndTheSnapshotMatchesTheProfile) {
     EXPECT_EQ(file.readCurrentProfile().number, current);
 }
 
-TEST_F(ApplyTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
+TEST_F(ApplyTest, WithoutAMouseOnlyTheFilesAreWritten) {
     link.close();
     driver.editProfile([](SettingsProfile& p) { p.fireTime = 200; });
     applier.ApplySettings();
@@ -278,7 +278,8 @@ TEST_F(ApplyTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
     SettingsFile(driver.state().configPath)
         .loadProfile(own, driver.state().currentProfile, false, driver.state().keyCount, 1);
     EXPECT_EQ(own.fireTime, 200);
-    EXPECT_EQ(pointer.writes().size(), 2u);
+    EXPECT_TRUE(pointer.writes().empty()) << "the desktop keeps the user's pointer settings";
+    EXPECT_FALSE(applier.desktopSettingsApplied());
 }
 
 std::string readText(const std::filesystem::path& path) {
@@ -308,7 +309,7 @@ TEST(ApplyTraceTest, ShippedProfileOnTheSimulatedMouse) {
     DriverSettingsApplierHost host(driver);
     SettingsApplier applier(host, driver.settingsFile(), report, pointer, macros, table);
     applier.ApplySettings();
-    closeDeviceForExit(report, pointer);
+    closeDeviceForExit(report, pointer, applier.desktopSettingsApplied());
 
     EXPECT_EQ(out.str(), readText(std::string(VEL_FIXTURES_DIR) + "/device/apply_shipped.trace"));
     const SimulatedMouseState state = mouse.state();
@@ -324,12 +325,16 @@ TEST(DeviceExitTest, CloseReportAndPointerSpeed) {
         const char* name;
         bool mouse;
         bool pointerReadable;
+        bool desktopSettingsApplied;
         std::size_t reports;
         std::vector<std::string> writes;
     };
-    for (const Row& row : {Row{"connected", true, true, 1, {"pointer-speed 10"}},
-                           Row{"no write handle", false, true, 0, {"pointer-speed 10"}},
-                           Row{"pointer speed unreadable", true, false, 1, {}}}) {
+    for (const Row& row :
+         {Row{"connected", true, true, true, 1, {"pointer-speed 10"}},
+          Row{"applied, then unplugged", false, true, true, 0, {"pointer-speed 10"}},
+          Row{"no mouse this run", false, true, false, 0, {}},
+          Row{"mouse found, nothing applied", true, true, false, 1, {}},
+          Row{"pointer speed unreadable", true, false, true, 1, {}}}) {
         SCOPED_TRACE(row.name);
         test::FakeHidTransport transport;
         if (row.mouse) {
@@ -343,7 +348,7 @@ TEST(DeviceExitTest, CloseReportAndPointerSpeed) {
         report.sendFireInterval(0xffff); // dirties bytes 2-7
         RecordingPointerSettings pointer;
         pointer.setReadable(row.pointerReadable, true);
-        closeDeviceForExit(report, pointer);
+        closeDeviceForExit(report, pointer, row.desktopSettingsApplied);
         const auto sent = transport.log->sentReports();
         ASSERT_EQ(sent.size(), row.reports * 2);
         if (row.reports != 0) {

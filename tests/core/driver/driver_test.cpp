@@ -1,6 +1,9 @@
 #include "core/driver/driver.h"
 
 #include "../settings/temp_folder.h"
+#include "core/device/recording_pointer_settings.h"
+#include "core/device/settings_applier.h"
+#include "core/device/simulated_mouse.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/settings_file.h"
 
@@ -169,6 +172,35 @@ TEST_F(DriverTest, LanguageSwitchIsStoredAndKeepsTheStartupMacroFolders) {
     driver.selectLanguage(1);
     EXPECT_EQ(driver.state().title(), u"Gaming Mouse");
     EXPECT_EQ(IniFile(m_folder.path() / "config.ini").readString(u"Init", u"VER_SEL", 4), u"1");
+}
+
+// Start, OK (apply) and exit: the desktop's pointer settings are written only when a mouse
+// took the settings; without one the user's own values stay, also at exit.
+TEST_F(DriverTest, DesktopPointerSettingsAreTouchedOnlyWithAMouse) {
+    for (const bool withMouse : {false, true}) {
+        SCOPED_TRACE(withMouse ? "mouse" : "no mouse");
+        Driver driver(m_folder.path(), &m_listener);
+        driver.loadStartupState();
+        SimulatedMouse mouse;
+        if (!withMouse) {
+            mouse.unplug();
+        }
+        RecordingPointerSettings pointer;
+        driver.connectPorts({mouse, pointer, nullptr, nullptr, {}, nullptr});
+        EXPECT_EQ(driver.discoverDevice(), withMouse ? 1 : 0);
+        driver.applySettings();
+        driver.exitSequence();
+        std::vector<std::string> expected;
+        if (withMouse) {
+            const auto profile = driver.profile();
+            expected = {
+                "pointer-speed " +
+                    std::to_string(SettingsApplier::desktopPointerSpeed(profile.pointerSpeed)),
+                "wheel-lines " + std::to_string(SettingsApplier::wheelLines(profile.wheelSpeed)),
+                "pointer-speed 10"};
+        }
+        EXPECT_EQ(pointer.writes(), expected);
+    }
 }
 
 class MessageListener : public DriverListener {

@@ -171,11 +171,26 @@ TEST_F(DriverEngineTest, MacroCountsReadWhileTheMacroPageReloadsThem) {
 
 TEST_F(DriverEngineTest, CancelKeepsTheDpiLevelTheMouseChose) {
     pressAndServe(6); // the mouse steps from level 0 to 1
-    driver.editProfile([](SettingsProfile& p) { p.fireTime = 300; });
+    driver.editProfile([](SettingsProfile& p) {
+        p.fireTime = 300;
+        p.dpiLevel = 3; // clicked on the advanced page, never sent
+    });
     driver.revertToSnapshot();
     EXPECT_EQ(driver.profile().dpiLevel, mouse.state().activeLevel);
     EXPECT_EQ(driver.profile().dpiLevel, 1);
     EXPECT_EQ(driver.profile().fireTime, 0); // as applied: the file had no FIRE_TIME
+    EXPECT_EQ(IniFile(driver.state().configPath).readInt(u"Config6", u"DPI_LEVEL", 4), 1);
+    EXPECT_TRUE(test::sentReports(traceBuffer.text()).empty());
+}
+
+TEST_F(DriverEngineTest, CancelDropsAClickedDpiLevelTheMouseNeverReported) {
+    pressAndServe(6); // level 1, then applied: the snapshot holds the level sent
+    driver.applySettings();
+    traceBuffer.clear();
+    driver.editProfile([](SettingsProfile& p) { p.dpiLevel = 3; });
+    driver.revertToSnapshot();
+    EXPECT_EQ(driver.profile().dpiLevel, 1);
+    EXPECT_EQ(mouse.state().activeLevel, 1);
     EXPECT_EQ(IniFile(driver.state().configPath).readInt(u"Config6", u"DPI_LEVEL", 4), 1);
     EXPECT_TRUE(test::sentReports(traceBuffer.text()).empty());
 }

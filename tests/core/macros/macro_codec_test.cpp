@@ -92,9 +92,11 @@ TEST(KeyTranslation, LanguageRows) {
         std::uint8_t english;
         std::uint8_t turkish;
     };
-    const Case cases[] = {{4, 65, 65},     {49, 220, 49},  {50, 192, 188},  {53, 53, 192},
-                          {54, 188, 191},  {55, 190, 220}, {56, 191, 190},  {45, 189, 189},
-                          {224, 162, 162}, {231, 92, 92},  {240, 240, 240}, {0, 0, 0}};
+    // 0x64, 0x35 in English and 0x2D in Turkish: the virtual keys added for keys by position.
+    const Case cases[] = {{4, 65, 65},       {49, 220, 49},  {50, 192, 188},  {53, 0xE1, 192},
+                          {54, 188, 191},    {55, 190, 220}, {56, 191, 190},  {45, 189, 0xE3},
+                          {224, 162, 162},   {231, 92, 92},  {240, 240, 240}, {0, 0, 0},
+                          {0x64, 0xE2, 0xE2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int{c.usage});
         EXPECT_EQ(hidToVirtualKey(c.usage, kEnglish), c.english);
@@ -103,6 +105,11 @@ TEST(KeyTranslation, LanguageRows) {
     EXPECT_EQ(virtualKeyToHid(189, kTurkish), 86);
     EXPECT_EQ(virtualKeyToHid(223, kTurkish), 85);
     EXPECT_EQ(virtualKeyToHid(223, kEnglish), 223);
+    for (const int language : {kEnglish, kTurkish}) {
+        EXPECT_EQ(virtualKeyToHid(0xE1, language), 0x35);
+        EXPECT_EQ(virtualKeyToHid(0xE2, language), 0x64);
+        EXPECT_EQ(virtualKeyToHid(0xE3, language), 0x2D);
+    }
     EXPECT_EQ(hidToVirtualKey(50, 2), 192) << "non-zero languages use the English layout";
 }
 
@@ -141,15 +148,16 @@ TEST(MoveDistance, NearestCarriableDistance) {
         int language;
         std::uint8_t stored;
     };
-    const Case cases[] = {{100, kEnglish, 99}, {100, kTurkish, 99}, {300, kEnglish, 255},
-                          {-4, kEnglish, 0},   {10, kEnglish, 10},  {45, kEnglish, 45},
-                          {45, kTurkish, 44},  {53, kEnglish, 52},  {53, kTurkish, 53}};
+    const Case cases[] = {{120, kEnglish, 119}, {120, kTurkish, 119}, {300, kEnglish, 255},
+                          {-4, kEnglish, 0},    {10, kEnglish, 10},   {45, kEnglish, 45},
+                          {45, kTurkish, 45},   {53, kEnglish, 53},   {53, kTurkish, 53},
+                          {49, kTurkish, 48},   {100, kTurkish, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         SCOPED_TRACE(c.language);
         EXPECT_EQ(nearestCarriableMoveDistance(c.typed, c.language), c.stored);
     }
-    EXPECT_FALSE(isCarriableMoveDistance(100, kEnglish));
+    EXPECT_FALSE(isCarriableMoveDistance(120, kEnglish));
 }
 
 // Random records whose key bytes the layout can produce and whose distances the file can

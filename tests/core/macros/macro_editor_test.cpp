@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "../settings/temp_folder.h"
@@ -467,7 +468,7 @@ TEST_F(EditorTest, InPlaceEditsOfDelayAndMoveRows) {
         {"negative delay", 1, u"-5", 10, 0},
         {"distance above 255", 2, u"[X+]300", 255, 0},
         {"distance without bracket", 2, u"42", 42, 0},
-        {"distance no byte carries", 2, u"[X+]100", 99, 0},
+        {"distance no byte carries", 2, u"[X+]120", 119, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -704,6 +705,61 @@ TEST_F(EditorTest, ResetWithoutAFactoryFolderKeepsTheUsersGroups) {
     m_editor->resetAllGroups();
     EXPECT_TRUE(std::filesystem::exists(m_macros / "Games.dat"));
     EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Office"}));
+}
+
+// A user group whose keys have other virtual keys in the two languages, and a move whose
+// distance is written as a key byte of one language.
+TEST_F(EditorTest, LanguageSwitchesLeaveTheUsersMacrosAndGroupFilesAlone) {
+    const MacroStep keys[] = {{49, StepAction::Press, 40},
+                              {54, StepAction::Release, 40},
+                              {56, StepAction::Press, 40},
+                              {50, StepAction::MoveLeft, 40}};
+    const MacroRecord tests[] = {MacroRecord::make(u"Keys", MacroMode::RepeatCount, 5, keys),
+                                 MacroRecord::make(u"Other", MacroMode::Once, 1, keys)};
+    ASSERT_TRUE(writeMacroFile(m_macros / "Tests.dat", tests, kEnglish));
+    writeList(m_macros, {u"Games", u"Office", u"Tests"});
+    const MacroRecord sample[] = {MacroRecord::make(u"Yeni sekme", MacroMode::Once, 1, {})};
+    const auto sampleFile = m_root.path() / "Macro_CN.dat";
+    ASSERT_TRUE(writeMacroFile(sampleFile, sample, kTurkish));
+    const auto englishSampleFile = m_root.path() / "Macro_EN.dat";
+    ASSERT_TRUE(writeMacroFile(englishSampleFile, sample, kEnglish));
+    std::map<std::filesystem::path, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(m_macros)) {
+        before[entry.path()] = fileText(entry.path());
+    }
+    makeEditor(kEnglish);
+    m_editor->groupRowSelected(2); // rows: Games, Office, Tests, Keys, Other
+    m_editor->groupRowSelected(3);
+    const auto englishRows = m_editor->stepRows();
+    m_editor->stepRowSelected(2);
+
+    m_editor->switchLanguage(kTurkish, sampleFile);
+    EXPECT_EQ(m_editor->table().records[0], tests[0]);
+    EXPECT_EQ(m_editor->table().records[1], tests[1]);
+    EXPECT_EQ(m_editor->sampleMacros().records[0].name(), u"Yeni sekme");
+    EXPECT_EQ(m_editor->stepRows(), stepRows(tests[0], kTurkish)) << "the user's steps, in Turkish";
+    EXPECT_NE(m_editor->stepRows(), englishRows);
+    EXPECT_EQ(m_editor->stepListSelection(), 2);
+    EXPECT_EQ(m_editor->repeatBoxText(), u"5");
+    EXPECT_TRUE(m_editor->repeatBoxEnabled());
+
+    // Every way a macro gets saved afterwards: another row, the page left, another group.
+    m_editor->groupRowSelected(4);
+    m_editor->switchLanguage(kEnglish, englishSampleFile);
+    m_editor->switchLanguage(kTurkish, sampleFile);
+    m_editor->saveSelectedMacro();
+    m_editor->groupRowSelected(3);
+    m_editor->switchLanguage(kEnglish, englishSampleFile);
+    m_editor->groupRowSelected(0);
+    m_editor->groupRowSelected(1);
+    m_editor->switchLanguage(kTurkish, sampleFile);
+    m_editor->saveSelectedMacro();
+
+    for (const auto& [path, text] : before) {
+        SCOPED_TRACE(path.string());
+        EXPECT_EQ(fileText(path), text);
+    }
+    EXPECT_EQ(readMacro(m_macros / "Tests.dat", 0, kEnglish), tests[0]);
 }
 
 TEST_F(EditorTest, MissingGroupListShowsItsMessage) {

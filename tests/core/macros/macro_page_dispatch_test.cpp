@@ -117,9 +117,9 @@ TEST(MacroContextMenusTest, TextsAndCommandNumbersOfBothLanguages) {
         {MacroContextMenu::Group,
          kTurkish,
          166,
-         {{u"YEN?MAKRO GRUBU EKLE", 32848},
-          {u"YEN?MAKRO EKLE", 32858},
-          {u"MAKROYU SİL", 32851},
+         {{u"YENİ MAKRO GRUBU EKLE", 32848},
+          {u"YENİ MAKRO EKLE", 32858},
+          {u"MAKRO GRUBUNU SİL", 32851},
           {u"TÜM GRUPLARI SIFIRLA", 32850},
           {u"YENİDEN ADLANDIR", 32857},
           {u"MAKRO GRUBUNU İÇE AKTAR", 32853},
@@ -144,20 +144,20 @@ TEST(MacroContextMenusTest, TextsAndCommandNumbersOfBothLanguages) {
          kTurkish,
          161,
          {{u"ÖĞEDEN ÖNCE EKLE", 0},
-          {u"SOL DÜĞME/TU?  ", 0},
+          {u"SOL DÜĞME/TUŞ  ", 0},
           {u"AŞAĞI", 32817},
           {u"YUKARI", 32818},
-          {u"SA?DÜĞME/TU?  ", 0},
+          {u"SAĞ DÜĞME/TUŞ  ", 0},
           {u"AŞAĞI", 32820},
           {u"YUKARI", 32821},
           {u"ORTA DÜĞME  ", 0},
           {u"AŞAĞI", 32823},
           {u"YUKARI", 32824},
           {u"ÖĞEDEN SONRA EKLE", 0},
-          {u"SOL DÜĞME/TU?  ", 0},
+          {u"SOL DÜĞME/TUŞ  ", 0},
           {u"AŞAĞI", 32829},
           {u"YUKARI", 32830},
-          {u"SA?DÜĞME/TU?  ", 0},
+          {u"SAĞ DÜĞME/TUŞ  ", 0},
           {u"AŞAĞI", 32831},
           {u"YUKARI", 32832},
           {u"ORTA DÜĞME  ", 0},
@@ -204,13 +204,16 @@ TEST(KeycodeVirtualKeysTest, KeysByPosition) {
         {108, 0xA5}, {19, '0'},  {10, '1'},  {111, 0x26}, {119, 0x2E}, {90, 0x60},
         {0, 0},      {7, 0},     {8, 0},     {92, 0},     {263, 0},    {100000, 0},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.keycode);
-        EXPECT_EQ(virtualKeyFromKeycode(r.keycode), r.virtualKey);
+    // These keys have the same virtual key in both languages.
+    for (const int language : {kEnglish, kTurkish}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.keycode << " language " << language);
+            EXPECT_EQ(virtualKeyFromKeycode(r.keycode, language), r.virtualKey);
+        }
     }
     // What the recorder stores for A and B: usages 4 and 5.
-    EXPECT_EQ(virtualKeyToHid(virtualKeyFromKeycode(38), kEnglish), 4);
-    EXPECT_EQ(virtualKeyToHid(virtualKeyFromKeycode(56), kEnglish), 5);
+    EXPECT_EQ(usageFromKeycode(38, kEnglish), 4);
+    EXPECT_EQ(usageFromKeycode(56, kEnglish), 5);
 }
 
 TEST(KeycodeVirtualKeysTest, AltAndF10GiveTheSystemMessages) {

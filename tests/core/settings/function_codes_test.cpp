@@ -116,7 +116,7 @@ TEST(KeyNames, BothTablesCharacterForCharacter) {
         {97, u"NUMPAD9", u"NUMPAD9"},
         {98, u"NUMPAD0", u"NUMPAD0"},
         {99, u"DECIMAL", u"DECIMAL"},
-        {100, u"NON-AVAILABLE", u"NON-AVAILABLE"},
+        {100, u"OEM_102", u"OEM_102"},
         {101, u"APPS", u"APPS"},
         {104, u"F13", u"F13"},
         {115, u"F24", u"F24"},

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -54,21 +55,33 @@ protected:
     SettingsOperations m_operations{m_file};
 };
 
-TEST_F(SettingsOperationsTest, RevertKeepsTheCurrentDpiLevelAndDropsEveryOtherEdit) {
-    SettingsProfile profile;
-    profile.keyFunction = {1, 1, 1, 8, 0, 0, 0, 0, 0};
-    profile.dpiLevel = 3; // stepped by the mouse since the last apply
-    profile.fireTime = 999;
-    profile.macroStopMode = 1;
-    m_operations.revertToSnapshot(profile, 3);
+TEST_F(SettingsOperationsTest, RevertKeepsTheReportedDpiLevelAndDropsEveryOtherEdit) {
+    struct Row {
+        const char* name;
+        std::optional<int> reported;
+        int level;
+    };
+    // The snapshot holds level 0, the level last sent; the window shows level 3.
+    for (const Row& row : {Row{"stepped by the mouse since the apply", 3, 3},
+                           Row{"reported, then another level clicked", 1, 1},
+                           Row{"only clicked", std::nullopt, 0}}) {
+        SCOPED_TRACE(row.name);
+        writeText(configPath(), kConfig);
+        SettingsProfile profile;
+        profile.keyFunction = {1, 1, 1, 8, 0, 0, 0, 0, 0};
+        profile.dpiLevel = 3;
+        profile.fireTime = 999;
+        profile.macroStopMode = 1;
+        m_operations.revertToSnapshot(profile, 3, row.reported);
 
-    EXPECT_EQ(stored(u"Config6", u"DPI_LEVEL"), 3);
-    EXPECT_EQ(profile.dpiLevel, 3);
-    EXPECT_EQ(profile.keyFunction, (std::array<std::int32_t, 9>{4, 5, 6, 8, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(profile.fireTime, 40);
-    EXPECT_EQ(profile.lightingMode, 2);
-    EXPECT_EQ(profile.macroStopMode, 0);
-    EXPECT_EQ(stored(u"Config3", u"FIRE_TIME"), 70);
+        EXPECT_EQ(stored(u"Config6", u"DPI_LEVEL"), row.level);
+        EXPECT_EQ(profile.dpiLevel, row.level);
+        EXPECT_EQ(profile.keyFunction, (std::array<std::int32_t, 9>{4, 5, 6, 8, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(profile.fireTime, 40);
+        EXPECT_EQ(profile.lightingMode, 2);
+        EXPECT_EQ(profile.macroStopMode, 0);
+        EXPECT_EQ(stored(u"Config3", u"FIRE_TIME"), 70);
+    }
 }
 
 TEST_F(SettingsOperationsTest, FactoryResetTakesProfileFiveByLanguage) {
