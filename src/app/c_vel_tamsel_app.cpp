@@ -1,6 +1,6 @@
 #include "app/c_vel_tamsel_app.h"
-#include "app/accessibility_bus_guard.h"
 
+#include "app/accessibility_bus_guard.h"
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
 #include "app/standard_error_presenter.h"
@@ -8,8 +8,8 @@
 #include "core/driver/driver.h"
 #include "core/settings/messages.h"
 #include "core/skin/popup_menu_rules.h"
-#include "help/program_help.h"
 #include "core/skin/window_placement.h"
+#include "help/program_help.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
