@@ -75,7 +75,7 @@ stray=$(grep -Ev "$allowed" "$work/contents.txt" || true)
 sed -n 's|^/usr/share/vel-tamsel/||p' "$work/contents.txt" >"$work/packaged.txt"
 diff "$work/built.txt" "$work/packaged.txt" || fail "the packaged factory data differs from the build's"
 # Any uinput rule is documentation: copied by hand, never active on install.
-for rule in "$source_dir"/udev/*uinput*; do
+for rule in "$source_dir"/udev/*uinput* "$source_dir"/udev/opt-in/*uinput*; do
   [ -e "$rule" ] || continue
   name=$(basename "$rule")
   grep -qx "/usr/share/doc/vel-tamsel/$name" "$work/contents.txt" || fail "$name is not in the docs"
