@@ -843,15 +843,36 @@ void MacroEditor::groupRowEdited(int row, std::u16string_view text) {
 }
 
 void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_view text) {
-    const auto group = static_cast<std::size_t>(entry.group);
+    // The list is read again under its lock and the group found by the name its row shows:
+    // another program may have added or removed groups since this one read the list, and its
+    // entries must survive the rename.
+    const std::u16string shownName = m_groups.groupNames[static_cast<std::size_t>(entry.group)];
+    IniTransaction listEdit(m_macroFolder / std::filesystem::path(kGroupListFileName));
+    if (!listEdit.ok()) {
+        message(utf8ToUtf16(listEdit.error()));
+        rebuildGroupList();
+        return;
+    }
+    m_groups.readGroupList(m_macroFolder, m_table);
+    std::size_t group = 0;
+    while (group < m_groups.groupCount && m_groups.groupNames[group] != shownName) {
+        ++group;
+    }
+    if (group == m_groups.groupCount) {
+        loadMacroNames();
+        rebuildGroupList();
+        return;
+    }
     m_table.currentGroup = static_cast<std::uint8_t>(group);
     const std::u16string name(text);
     if (m_groups.hasGroupNamed(name, group)) {
         message(messageText(MessageId::GroupRenameNameInUse, m_language));
+        loadMacroNames();
         rebuildGroupList();
         return;
     }
     if (m_groups.groupNames[group] == name) {
+        loadMacroNames();
         rebuildGroupList();
         return;
     }
@@ -860,14 +881,17 @@ void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_vie
     if (check != GroupNameCheck::Valid) {
         message(check == GroupNameCheck::Empty ? messageText(MessageId::EmptyName, m_language)
                                                : refusedGroupNameMessage(check, m_language));
-        m_groups.saveGroupList(m_macroFolder);
     } else if (!fileExists(oldFile)) {
         m_groups.groupNames[group] = name;
         m_groups.saveGroupList(m_macroFolder);
+        if (!listEdit.commit()) {
+            message(utf8ToUtf16(listEdit.error()));
+        }
         message(messageText(MessageId::GroupFileMissing, m_language));
     } else {
         // The macros are copied under the new name before the list names it, and the old file
-        // goes only after: a kill at any point leaves the group readable under one name.
+        // goes only after the list is written: a kill at any point leaves the group readable
+        // under one name.
         const std::u16string oldName = m_groups.groupNames[group];
         m_groups.groupNames[group] = name;
         const auto newFile = m_groups.groupFile(m_macroFolder, group);
@@ -877,7 +901,7 @@ void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_vie
             const DataFileLock lock(newFile);
             copied = replaceDataFile(newFile, contents.bytes).empty();
         }
-        if (copied && m_groups.saveGroupList(m_macroFolder)) {
+        if (copied && m_groups.saveGroupList(m_macroFolder) && listEdit.commit()) {
             std::error_code error;
             std::filesystem::remove(oldFile, error);
         } else {
@@ -885,10 +909,13 @@ void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_vie
                 std::error_code error;
                 std::filesystem::remove(newFile, error);
             }
+            if (!listEdit.error().empty()) {
+                message(utf8ToUtf16(listEdit.error()));
+            }
             m_groups.groupNames[group] = oldName;
-            m_groups.saveGroupList(m_macroFolder);
         }
     }
+    loadMacroNames();
     rebuildGroupList();
     groupRowSelected(row);
 }

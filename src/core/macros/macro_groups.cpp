@@ -64,10 +64,8 @@ bool MacroGroups::hasGroupNamed(std::u16string_view name, std::size_t except) co
     return false;
 }
 
-bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroTable& table) {
-    const auto path = listPath(folder);
-    const bool found = fileExists(path);
-    const IniFile ini = IniFile(path).snapshot();
+void MacroGroups::readGroupList(const std::filesystem::path& folder, GroupMacroTable& table) {
+    const IniFile ini = IniFile(listPath(folder)).snapshot();
     groupCount = static_cast<std::uint8_t>(
         clampedGroupCount(ini.readInt(kGroupCountSection, kGroupCountKey, kGroupCountUnits)));
     groupNames.fill({});
@@ -78,6 +76,11 @@ bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroT
                 kGroupNameSection, formatDecimal(static_cast<std::int64_t>(g)), kMaxGroupNameUnits);
         }
     }
+}
+
+bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroTable& table) {
+    const bool found = fileExists(listPath(folder));
+    readGroupList(folder, table);
     // A group without a file (or with a name that is no file name) is dropped and the list
     // rewritten without it, so the group numbers buttons carry mean the same in memory and on
     // disk. A group file that is there but is no data file now (a FIFO, a link to nothing, a

@@ -68,6 +68,9 @@ struct MacroGroups {
     // readable data file stays, in memory and in the file, with its problem in
     // skippedGroupFiles; the list file is then not written.
     bool loadGroupList(const std::filesystem::path& folder, GroupMacroTable& table);
+    // The count and names of the group list file as they stand, with no check of the group
+    // files: for an edit that reads the list again under its lock and changes one entry.
+    void readGroupList(const std::filesystem::path& folder, GroupMacroTable& table);
     // Writes "macGrpNum" then the keys "0" to "29" (empty from groupCount on).
     bool saveGroupList(const std::filesystem::path& folder) const;
     // "macroNum" and the macro names of every group's file. Counts are clamped to 0-30.

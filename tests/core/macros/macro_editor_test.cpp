@@ -151,7 +151,7 @@ TEST(StepRows, TextsAndIcons) {
 
 // Another program changed the group list after this one read it: a new group and a deleted
 // one here keep what the other program wrote.
-TEST_F(EditorTest, NewAndDeletedGroupsKeepTheListAnotherProgramWrote) {
+TEST_F(EditorTest, NewDeletedAndRenamedGroupsKeepTheListAnotherProgramWrote) {
     IniFile list(m_macros / "macroGrp.ini");
     ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
     ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"Chat"));
@@ -171,6 +171,17 @@ TEST_F(EditorTest, NewAndDeletedGroupsKeepTheListAnotherProgramWrote) {
     EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 2);
     EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Office"}));
     EXPECT_FALSE(std::filesystem::exists(m_macros / "New.dat"));
+
+    // Chat comes back behind this program's back; renaming Office keeps it.
+    ASSERT_TRUE(list.writeInt(kGroupCountSection, kGroupCountKey, 3));
+    ASSERT_TRUE(list.writeString(kGroupNameSection, u"2", u"Chat"));
+    m_editor->groupRowEdited(1, u"Work");
+    EXPECT_EQ(list.readInt(kGroupCountSection, kGroupCountKey, 2), 3);
+    EXPECT_EQ(list.readString(kGroupNameSection, u"1", 39), u"Work");
+    EXPECT_EQ(list.readString(kGroupNameSection, u"2", 39), u"Chat");
+    EXPECT_TRUE(std::filesystem::exists(m_macros / "Work.dat"));
+    EXPECT_FALSE(std::filesystem::exists(m_macros / "Office.dat"));
+    EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"Games", u"Work", u"Copy", u"Chat"}));
 }
 
 TEST_F(EditorTest, NewGroupTwiceShowsTheDuplicateAndTheEditRenamesItsFile) {
