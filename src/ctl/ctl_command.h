@@ -61,5 +61,6 @@ int runLanguage(CtlContext& context);
 int runReset(CtlContext& context);
 int runImportSettings(CtlContext& context);
 int runExportSettings(CtlContext& context);
+int runAppProfile(CtlContext& context);
 
 } // namespace vel
