@@ -1,9 +1,11 @@
 // run and press: the macro engine without the window. run serves the mouse's buttons until
 // SIGINT, SIGTERM or the removal of the mouse; press drives one button of the simulated mouse.
+#include "core/appprofile/app_profile_store.h"
 #include "core/device/device_change_handler.h"
 #include "core/device/device_link.h"
 #include "core/device/simulated_mouse.h"
 #include "core/driver/driver.h"
+#include "core/driver/focus_profile_follower.h"
 #include "core/engine/engine.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
@@ -11,7 +13,9 @@
 #include "platform/linux/engine_session_lock.h"
 #include "platform/linux/hidraw_device_monitor.h"
 #include "platform/linux/linux_driver_ports.h"
+#include "platform/linux/x11_focus_tracker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -194,6 +198,37 @@ private:
     platform::LinuxDriverPorts m_ports;
 };
 
+// The tracker of the program in focus, or null (said once, when there are rules to follow).
+std::unique_ptr<platform::X11FocusTracker> openFocusTracker(CtlContext& context) {
+    std::string error;
+    auto tracker = platform::X11FocusTracker::open(error);
+    const bool rules =
+        !AppProfileStore(context.driver.state().appFolder).load().rules.rules().empty();
+    if (!tracker) {
+        if (rules) {
+            std::fprintf(context.err, "vel-tamsel-ctl: profiles per program are off: %s\n",
+                         error.c_str());
+        }
+        return nullptr;
+    }
+    if (rules && !tracker->windowManagerReportsFocus()) {
+        std::fprintf(context.err,
+                     "vel-tamsel-ctl: the window manager does not report the active window; "
+                     "profiles per program follow once one does\n");
+    }
+    return tracker;
+}
+
+// Milliseconds until deadline for poll(), rounded up so a wake is never early; -1 without one.
+int pollTimeout(std::optional<FocusProfileFollower::Clock::time_point> deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    const auto left = *deadline - FocusProfileFollower::Clock::now();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, 60000));
+}
+
 void EngineSession::watchDevice(std::stop_token stop) {
     Driver& driver = m_context.driver;
     std::unique_ptr<HidrawDeviceMonitor> monitor;
@@ -204,10 +239,17 @@ void EngineSession::watchDevice(std::stop_token stop) {
         }
     }
     DeviceChangeHandler handler(*driver.transport(), driver.link(), m_listener);
+    FocusProfileFollower follower(driver, m_ports.trace());
+    auto tracker = openFocusTracker(m_context);
+    if (tracker) {
+        follower.focusChanged(tracker->activeProgram(), FocusProfileFollower::Clock::now());
+    }
     const StopPipe stopPipe(stop);
-    pollfd watched[2] = {{stopPipe.fd(), POLLIN, 0}, {monitor ? monitor->fd() : -1, POLLIN, 0}};
+    pollfd watched[3] = {{stopPipe.fd(), POLLIN, 0},
+                         {monitor ? monitor->fd() : -1, POLLIN, 0},
+                         {tracker ? tracker->fd() : -1, POLLIN, 0}};
     while (!stop.stop_requested()) {
-        if (::poll(watched, 2, -1) < 0 && errno != EINTR) {
+        if (::poll(watched, 3, pollTimeout(follower.deadline())) < 0 && errno != EINTR) {
             return;
         }
         if (monitor && (watched[1].revents & POLLIN) != 0) {
@@ -215,6 +257,19 @@ void EngineSession::watchDevice(std::stop_token stop) {
                 handler.handle(*change, driver.state().connected);
             }
         }
+        if (tracker && watched[2].revents != 0) {
+            if (const auto program = tracker->receive()) {
+                follower.focusChanged(*program, FocusProfileFollower::Clock::now());
+            }
+            if (tracker->lost()) {
+                std::fprintf(m_context.err,
+                             "vel-tamsel-ctl: the X display went away; profiles per program "
+                             "are off\n");
+                tracker.reset();
+                watched[2].fd = -1;
+            }
+        }
+        follower.wake(FocusProfileFollower::Clock::now());
     }
 }
 

@@ -41,7 +41,7 @@ bool SettingsApplier::deviceHandles(std::int32_t functionCode) noexcept {
     return (functionCode >= 0 && functionCode <= 6) || (functionCode >= 11 && functionCode <= 17);
 }
 
-void SettingsApplier::ApplySettings() {
+void SettingsApplier::ApplySettings(Record record) {
     // The macro page commits the repeat count being typed (nothing without a window).
     m_host.commitPendingMacroEdits();
 
@@ -54,7 +54,9 @@ void SettingsApplier::ApplySettings() {
 
     // "CurConfig", the snapshot and the profile's section go out as one change of the file,
     // before the sends: a kill midway leaves the old file or the whole new one.
-    m_file.writeApplied(profile, currentProfile, keyCount);
+    if (record == Record::CurrentProfile) {
+        m_file.writeApplied(profile, currentProfile, keyCount);
+    }
 
     for (int i = 0; i < keyCount; ++i) {
         const auto button = static_cast<std::size_t>(i);

@@ -21,9 +21,13 @@ public:
     SettingsApplier(SettingsApplierHost& host, SettingsFile& file, VendorReport& report,
                     SystemPointerSettings& pointer, MacroLoader& macros, ButtonPlayTable& table);
 
+    // Whether an apply is recorded in the settings file. A profile that follows the program in
+    // focus is only sent: the profile the user chose stays "CurConfig".
+    enum class Record { CurrentProfile, Nothing };
+
     // UI thread. Without a mouse the sends are skipped; the files and the desktop are
     // written all the same.
-    void ApplySettings();
+    void ApplySettings(Record record = Record::CurrentProfile);
 
     // The lighting mode last applied, read by the lighting preview worker.
     std::uint8_t appliedLightingMode() const noexcept { return m_appliedLightingMode.load(); }

@@ -6,6 +6,7 @@
 //   +0.020 launch calculator         program started
 //   +0.021 system pointer-speed 10   desktop setting written
 //   +0.030 open https://...          web address opened (the vendor's)
+//   +0.200 focus xclock profile 2    the profile of the program in focus is sent
 #pragma once
 
 #include <chrono>
@@ -34,6 +35,8 @@ public:
     // An address handed to the desktop's web opener.
     void openUrl(std::string_view url);
     void system(std::string_view setting, std::int64_t value);
+    // Before the reports of a profile that follows the program in focus.
+    void focusProfile(std::string_view program, int profile);
 
 private:
     void writeLine(std::string_view text);

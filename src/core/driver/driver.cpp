@@ -131,6 +131,17 @@ void Driver::applySettings() {
     }
 }
 
+void Driver::applyFocusProfile(int number) {
+    {
+        const std::lock_guard lock(m_profileMutex);
+        m_state.currentProfile = number;
+    }
+    loadProfile(number, false);
+    if (m_applier) {
+        m_applier->ApplySettings(SettingsApplier::Record::Nothing);
+    }
+}
+
 std::int32_t Driver::appliedLightingMode() const {
     return m_applier ? static_cast<std::int32_t>(m_applier->appliedLightingMode()) : 0;
 }

@@ -1,0 +1,43 @@
+// The owner's half of profiles per program: the focus reports of a desktop's tracker go into
+// the switching rule, and a switch that falls due sends its profile through the Driver. The
+// rules file and "CurConfig" are read when a switch is due, so rules added while the engine
+// runs count from the next focus change on. Time comes from the caller, so the window, the
+// command-line tool and the tests each bring their own clock.
+#pragma once
+
+#include "core/appprofile/app_profile_store.h"
+#include "core/appprofile/app_profile_switcher.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+class Driver;
+class TraceWriter;
+
+class FocusProfileFollower {
+public:
+    using Clock = AppProfileSwitcher::Clock;
+
+    // trace may be null. The mouse has the profile the Driver holds as current now.
+    FocusProfileFollower(Driver& driver, TraceWriter* trace);
+
+    void focusChanged(std::string_view program, Clock::time_point now);
+    // A profile applied outside the follower (by hand); it holds until the focus changes.
+    void profileApplied(int profile);
+    // When wake() next has something to do; nullopt: nothing until the next focus report.
+    std::optional<Clock::time_point> deadline() const { return m_switcher.deadline(); }
+    // Sends the profile of a switch that is due. A rules file that cannot be read counts as
+    // no rules; without a mouse nothing is sent.
+    void wake(Clock::time_point now);
+
+private:
+    Driver& m_driver;
+    TraceWriter* m_trace;
+    AppProfileStore m_store;
+    AppProfileSwitcher m_switcher;
+};
+
+} // namespace vel

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Profiles per program on a real X server with an EWMH window manager (openbox): with rules for
+# two of three X clients, activating each one makes `vel-tamsel-ctl run` send that program's
+# profile (the current profile for the one without a rule), once, as an apply sends it, and
+# config.ini is not written. The idle engine with its focus tracker uses no CPU.
+set -euo pipefail
+
+bin="$1"
+data_build="$2"
+. "$(dirname "$0")/lib/xvfb_session.sh"
+
+e2e_prepare
+e2e_copy_data "$data_build" "$work/data"
+ctl=("$bin/vel-tamsel-ctl" --data-dir "$work/data")
+e2e_on_failure() {
+  echo "--- run's output"; cat "$work/run-out.txt" 2>/dev/null
+  echo "--- focus lines of the trace"; grep ' focus ' "$work/trace.txt" 2>/dev/null
+}
+
+e2e_start_x 640x480
+step "window manager and clients"
+openbox --sm-disable >"$work/openbox.txt" 2>&1 &
+wait_for "xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW" \
+  "openbox did not announce _NET_ACTIVE_WINDOW"
+# These clients refuse the focus unless told to take it (xclock only through the resource
+# of its top-level widget).
+for client in xclock xeyes xlogo; do
+  "$client" -xrm "$client.input: true" >/dev/null 2>&1 &
+done
+declare -A window
+for class in XClock XEyes XLogo; do
+  wait_for "xdotool search --class '^$class\$' >/dev/null" "no $class window"
+  window[$class]=$(xdotool search --class "^$class\$" | head -n1)
+done
+
+step "rules"
+"${ctl[@]}" profile 4 --no-apply
+"${ctl[@]}" app-profile add xclock 2
+"${ctl[@]}" app-profile add XEYES 3
+# The window in focus when run starts is followed too: start on a program without a rule.
+xdotool windowactivate --sync "${window[XLogo]}"
+
+step "run"
+"${ctl[@]}" --simulate --trace "$work/trace.txt" run >"$work/run-out.txt" 2>&1 &
+run=$!
+# The start-up apply records profile 4 before its first report; from then on config.ini stays
+# as it is.
+wait_for "grep -q '^+[0-9.]* > 07 12 ' '$work/trace.txt' 2>/dev/null" "no start-up apply"
+applies() { grep -c '^+[0-9.]* > 07 12 ' "$work/trace.txt" || true; }
+cp "$work/data/config.ini" "$work/config-after-start.ini"
+
+focus_lines() { grep -c ' focus ' "$work/trace.txt" || true; }
+activate() { # class, expected trace line (empty: nothing is sent)
+  local before
+  before=$(focus_lines)
+  xdotool windowactivate --sync "${window[$1]}"
+  [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.* //')" = "$(printf '0x%x' "${window[$1]}")" ] ||
+    fail "openbox did not activate $1"
+  if [ -n "$2" ]; then
+    wait_for "[ \$(focus_lines) -gt $before ]" "nothing sent for $1"
+    [ "$(grep ' focus ' "$work/trace.txt" | tail -n1 | cut -d' ' -f2-)" = "$2" ] ||
+      fail "after activating $1: $(grep ' focus ' "$work/trace.txt" | tail -n1), not $2"
+  fi
+}
+
+step "each program in turn"
+activate XClock "focus XClock profile 2"
+activate XEyes "focus XEyes profile 3"
+activate XLogo "focus XLogo profile 4"
+activate XClock "focus XClock profile 2"
+
+step "the program in focus again, then a rule added while run runs"
+"${ctl[@]}" app-profile add xlogo 2
+activate XClock ""
+activate XLogo ""
+activate XEyes "focus XEyes profile 3"
+activate XLogo "focus XLogo profile 2"
+# Nothing is sent for the activations without a change (each switch is sent after 150 ms of
+# quiet; the next one below would be sent long after that wait).
+activate XClock ""
+sleep 0.5
+
+step "each switch is one apply, nothing is sent twice, config.ini is not written"
+expected="focus XClock profile 2
+focus XEyes profile 3
+focus XLogo profile 4
+focus XClock profile 2
+focus XEyes profile 3
+focus XLogo profile 2"
+[ "$(grep ' focus ' "$work/trace.txt" | cut -d' ' -f2-)" = "$expected" ] ||
+  fail "the switches sent were: $(grep ' focus ' "$work/trace.txt" | cut -d' ' -f2-)"
+[ "$(applies)" -eq 7 ] || fail "$(applies) applies, not the start-up one and six switches"
+# A switch sends what an apply of its profile sends: compared with `apply` of that profile in a
+# copy of the data folder.
+sent_after() { # trace line: what follows it up to the end of its apply, without the times
+  awk -v line="$1" '!f && index($0, line) {f=1; next} f {sub(/^[^ ]* /, ""); print} f && / 07 12 /{exit}' \
+    "$work/trace.txt"
+}
+for profile in 2 3; do
+  rm -rf "$work/copy"
+  cp -r "$work/data" "$work/copy"
+  "$bin/vel-tamsel-ctl" --data-dir "$work/copy" profile "$profile" --no-apply
+  "$bin/vel-tamsel-ctl" --data-dir "$work/copy" --simulate --trace "$work/apply.txt" apply
+  [ "$(sent_after "profile $profile")" = "$(sed 's/^[^ ]* //' "$work/apply.txt")" ] ||
+    fail "the switch to profile $profile did not send what its apply sends"
+done
+cmp -s "$work/data/config.ini" "$work/config-after-start.ini" || fail "config.ini was written"
+grep -q '^CurConfig=4' "$work/data/config.ini" || fail "CurConfig changed"
+
+step "idle"
+ticks() { awk '{print $14 + $15}' "/proc/$run/stat"; }
+idle_before=$(ticks)
+sleep 1
+[ $(($(ticks) - idle_before)) -le 10 ] || fail "the idle engine used $(($(ticks) - idle_before)) ticks in 1 s"
+
+kill -TERM "$run"
+wait "$run" || fail "run ended with $?"
+[ -z "$(grep -v '^$' "$work/run-out.txt")" ] || fail "run printed: $(cat "$work/run-out.txt")"
+echo "PASS"
