@@ -1,12 +1,19 @@
 #include "app/program_runtime.h"
 
+#include "core/appprofile/app_profile_store.h"
 #include "core/device/device_change_handler.h"
 #include "core/device/simulated_mouse.h"
 #include "core/driver/driver.h"
+#include "core/driver/focus_profile_follower.h"
 #include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/x11_focus_tracker.h"
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
 
 namespace vel {
 
@@ -33,7 +40,13 @@ DeviceHooks ProgramRuntime::hooks() {
     h.loadMacros = [this] { m_driver.loadMacros(); };
     h.recording = [this] { return m_driver.recording(); };
     h.currentMacroMode = [this] { return m_driver.currentMacroMode(); };
-    h.applySettings = [this] { m_driver.applySettings(); };
+    h.applySettings = [this] {
+        m_driver.applySettings();
+        // Applied by hand: it holds until the focus moves to another program.
+        if (m_follower) {
+            m_follower->profileApplied(m_driver.state().currentProfile);
+        }
+    };
     h.appliedLightingMode = [this] { return m_driver.appliedLightingMode(); };
     return h;
 }
@@ -59,6 +72,51 @@ void ProgramRuntime::watchDeviceChanges(DriverListener& listener, QObject* uiCon
             handleChange(*change);
         }
     });
+}
+
+void ProgramRuntime::followFocus(QObject* uiContext) {
+    std::string error;
+    m_focusTracker = platform::X11FocusTracker::open(error);
+    const bool rules = !AppProfileStore(m_driver.state().appFolder).load().rules.rules().empty();
+    if (!m_focusTracker) {
+        if (rules) {
+            std::fprintf(stderr, "vel-tamsel: profiles per program are off: %s\n", error.c_str());
+        }
+        return;
+    }
+    if (rules && !m_focusTracker->windowManagerReportsFocus()) {
+        std::fprintf(stderr, "vel-tamsel: the window manager does not report the active window; "
+                             "profiles per program follow once one does\n");
+    }
+    m_follower = std::make_unique<FocusProfileFollower>(m_driver, m_ports.trace());
+    m_follower->keepUnsavedEdits();
+    m_focusTimer = new QTimer(uiContext);
+    m_focusTimer->setSingleShot(true);
+    m_focusTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_focusTimer, &QTimer::timeout, uiContext, [this] { wakeFollower(); });
+    auto* notifier = new QSocketNotifier(m_focusTracker->fd(), QSocketNotifier::Read, uiContext);
+    QObject::connect(notifier, &QSocketNotifier::activated, uiContext, [this, notifier] {
+        if (const auto program = m_focusTracker->receive()) {
+            m_follower->focusChanged(*program, FocusProfileFollower::Clock::now());
+        }
+        if (m_focusTracker->lost()) {
+            std::fprintf(stderr,
+                         "vel-tamsel: the X display went away; profiles per program are off\n");
+            notifier->setEnabled(false);
+        }
+        wakeFollower();
+    });
+    m_follower->focusChanged(m_focusTracker->activeProgram(), FocusProfileFollower::Clock::now());
+    wakeFollower();
+}
+
+void ProgramRuntime::wakeFollower() {
+    m_follower->wake(FocusProfileFollower::Clock::now());
+    if (const auto deadline = m_follower->deadline()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *deadline - FocusProfileFollower::Clock::now());
+        m_focusTimer->start(std::max(left, std::chrono::milliseconds(0)));
+    }
 }
 
 void ProgramRuntime::handleChange(const DeviceChange& change) {

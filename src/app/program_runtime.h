@@ -11,6 +11,7 @@
 #include <string>
 
 class QObject;
+class QTimer;
 
 namespace vel {
 
@@ -20,6 +21,10 @@ class TraceWriter;
 class DeviceChangeHandler;
 class HidrawDeviceMonitor;
 class DriverListener;
+class FocusProfileFollower;
+namespace platform {
+class X11FocusTracker;
+}
 struct DeviceChange;
 
 struct ProgramOptions {
@@ -45,14 +50,22 @@ public:
 
     // Arrival and removal of the mouse from now on, told on the UI thread.
     void watchDeviceChanges(DriverListener& listener, QObject* uiContext);
+    // From now on the mouse takes the profile of the program in focus (X11), on the UI thread.
+    // Without an X display, nothing (said once on the error output when there are rules).
+    void followFocus(QObject* uiContext);
 
 private:
     Driver& m_driver;
     platform::LinuxDriverPorts m_ports;
     std::unique_ptr<DeviceChangeHandler> m_changes;
     std::unique_ptr<HidrawDeviceMonitor> m_monitor;
+    std::unique_ptr<platform::X11FocusTracker> m_focusTracker;
+    std::unique_ptr<FocusProfileFollower> m_follower;
+    QTimer* m_focusTimer = nullptr;
 
     void handleChange(const DeviceChange& change);
+    // Sends what is due and sets the timer to the next deadline.
+    void wakeFollower();
 };
 
 } // namespace vel

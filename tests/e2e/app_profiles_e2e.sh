@@ -2,7 +2,8 @@
 # Profiles per program on a real X server with an EWMH window manager (openbox): with rules for
 # two of three X clients, activating each one makes `vel-tamsel-ctl run` send that program's
 # profile (the current profile for the one without a rule), once, as an apply sends it, and
-# config.ini is not written. The idle engine with its focus tracker uses no CPU.
+# config.ini is not written. The idle engine with its focus tracker uses no CPU. The window
+# follows the focus the same way, and the focus on its own window changes nothing.
 set -euo pipefail
 
 bin="$1"
@@ -14,7 +15,8 @@ e2e_copy_data "$data_build" "$work/data"
 ctl=("$bin/vel-tamsel-ctl" --data-dir "$work/data")
 e2e_on_failure() {
   echo "--- run's output"; cat "$work/run-out.txt" 2>/dev/null
-  echo "--- focus lines of the trace"; grep ' focus ' "$work/trace.txt" 2>/dev/null
+  echo "--- the window's output"; cat "$work/window-out.txt" 2>/dev/null
+  echo "--- focus lines of the trace"; grep ' focus ' "$trace" 2>/dev/null
 }
 
 e2e_start_x 640x480
@@ -49,7 +51,8 @@ wait_for "grep -q '^+[0-9.]* > 07 12 ' '$work/trace.txt' 2>/dev/null" "no start-
 applies() { grep -c '^+[0-9.]* > 07 12 ' "$work/trace.txt" || true; }
 cp "$work/data/config.ini" "$work/config-after-start.ini"
 
-focus_lines() { grep -c ' focus ' "$work/trace.txt" || true; }
+trace="$work/trace.txt"
+focus_lines() { grep -c ' focus ' "$trace" || true; }
 activate() { # class, expected trace line (empty: nothing is sent)
   local before
   before=$(focus_lines)
@@ -58,8 +61,8 @@ activate() { # class, expected trace line (empty: nothing is sent)
     fail "openbox did not activate $1"
   if [ -n "$2" ]; then
     wait_for "[ \$(focus_lines) -gt $before ]" "nothing sent for $1"
-    [ "$(grep ' focus ' "$work/trace.txt" | tail -n1 | cut -d' ' -f2-)" = "$2" ] ||
-      fail "after activating $1: $(grep ' focus ' "$work/trace.txt" | tail -n1), not $2"
+    [ "$(grep ' focus ' "$trace" | tail -n1 | cut -d' ' -f2-)" = "$2" ] ||
+      fail "after activating $1: $(grep ' focus ' "$trace" | tail -n1), not $2"
   fi
 }
 
@@ -116,4 +119,30 @@ sleep 1
 kill -TERM "$run"
 wait "$run" || fail "run ended with $?"
 [ -z "$(grep -v '^$' "$work/run-out.txt")" ] || fail "run printed: $(cat "$work/run-out.txt")"
+
+step "the window follows the focus too, and its own window is no change"
+# In focus at the start: a program of the current profile, so the start sends nothing more.
+"${ctl[@]}" app-profile remove xlogo
+activate XLogo ""
+unset QT_QPA_PLATFORM
+trace="$work/window-trace.txt"
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$trace" >"$work/window-out.txt" 2>&1 &
+app=$!
+wait_for "grep -q '^+[0-9.]* > 07 12 ' '$trace' 2>/dev/null" "no start-up apply of the window"
+cp "$work/data/config.ini" "$work/config-after-start.ini"
+wait_for "xdotool search --onlyvisible --pid $app >/dev/null" "no window of vel-tamsel"
+window[Own]=$(xdotool search --onlyvisible --pid "$app" | head -n1)
+activate Own ""
+activate XEyes "focus XEyes profile 3"
+activate Own ""
+activate XEyes ""
+activate XClock "focus XClock profile 2"
+sleep 0.5
+expected="focus XEyes profile 3
+focus XClock profile 2"
+[ "$(grep ' focus ' "$trace" | cut -d' ' -f2-)" = "$expected" ] ||
+  fail "the window sent: $(grep ' focus ' "$trace" | cut -d' ' -f2-)"
+cmp -s "$work/data/config.ini" "$work/config-after-start.ini" || fail "the window wrote config.ini"
+kill -TERM "$app"
+wait "$app" || fail "the window ended with $?"
 echo "PASS"

@@ -17,9 +17,21 @@ void FocusProfileFollower::profileApplied(int profile) {
     m_switcher.profileApplied(profile);
 }
 
+bool FocusProfileFollower::hasUnsavedEdits() const {
+    const SettingsProfile shown = m_driver.profile();
+    SettingsProfile saved = shown;
+    m_driver.settingsFile().loadProfile(saved, m_driver.state().currentProfile, false,
+                                        m_driver.state().keyCount, m_driver.state().language);
+    return saved != shown;
+}
+
 void FocusProfileFollower::wake(Clock::time_point now) {
     const auto due = m_switcher.deadline();
     if (!due || now < *due) {
+        return;
+    }
+    if (m_keepUnsavedEdits && hasUnsavedEdits()) {
+        m_switcher.profileApplied(m_switcher.sentProfile());
         return;
     }
     const AppProfileLoad loaded = m_store.load();

@@ -32,12 +32,19 @@ public:
     // Sends the profile of a switch that is due. A rules file that cannot be read counts as
     // no rules; without a mouse nothing is sent.
     void wake(Clock::time_point now);
+    // For a front end that edits the profile in memory (the window): while it differs from
+    // its section in the settings file (edits not saved yet), a switch that falls due is
+    // dropped, so no edit is lost; the next focus change follows again.
+    void keepUnsavedEdits() { m_keepUnsavedEdits = true; }
 
 private:
+    bool hasUnsavedEdits() const;
+
     Driver& m_driver;
     TraceWriter* m_trace;
     AppProfileStore m_store;
     AppProfileSwitcher m_switcher;
+    bool m_keepUnsavedEdits = false;
 };
 
 } // namespace vel

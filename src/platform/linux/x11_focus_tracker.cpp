@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -85,17 +87,19 @@ std::unique_ptr<X11FocusTracker> X11FocusTracker::open(std::string& error) {
     const xcb_window_t root = screens.data->root;
     const xcb_atom_t active = internAtom(connection, "_NET_ACTIVE_WINDOW");
     const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t pid = internAtom(connection, "_NET_WM_PID");
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
     return std::unique_ptr<X11FocusTracker>(
-        new X11FocusTracker(connection, root, active, supported));
+        new X11FocusTracker(connection, root, active, supported, pid));
 }
 
 X11FocusTracker::X11FocusTracker(xcb_connection_t* connection, unsigned root,
-                                 unsigned activeWindowAtom, unsigned supportedAtom)
+                                 unsigned activeWindowAtom, unsigned supportedAtom,
+                                 unsigned pidAtom)
     : m_connection(connection), m_root(root), m_activeWindowAtom(activeWindowAtom),
-      m_supportedAtom(supportedAtom) {}
+      m_supportedAtom(supportedAtom), m_pidAtom(pidAtom) {}
 
 X11FocusTracker::~X11FocusTracker() {
     xcb_disconnect(m_connection);
@@ -153,6 +157,13 @@ std::string X11FocusTracker::activeProgram() {
     const xcb_window_t window =
         *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get()));
     if (window == XCB_WINDOW_NONE) {
+        return {};
+    }
+    // The program's own window: the user works on the profiles there, by hand.
+    const auto pid = property(m_connection, window, m_pidAtom, XCB_ATOM_CARDINAL, 1);
+    if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4 &&
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get())) ==
+            static_cast<std::uint32_t>(::getpid())) {
         return {};
     }
     const auto wmClass =

@@ -33,7 +33,8 @@ public:
 
     // Takes every event that waits. When the active window changed: the class name of the
     // window now active, "" when there is none (the window manager sets None for a moment
-    // between two windows) or it has no class. Nullopt when the focus did not change.
+    // between two windows), it has no class, or it is a window of this process (where the
+    // user chooses profiles by hand). Nullopt when the focus did not change.
     std::optional<std::string> receive();
 
     // The class name of the window active now ("" as above).
@@ -44,12 +45,13 @@ public:
 
 private:
     X11FocusTracker(xcb_connection_t* connection, unsigned root, unsigned activeWindowAtom,
-                    unsigned supportedAtom);
+                    unsigned supportedAtom, unsigned pidAtom);
 
     xcb_connection_t* m_connection;
     unsigned m_root;
     unsigned m_activeWindowAtom;
     unsigned m_supportedAtom;
+    unsigned m_pidAtom;
 };
 
 } // namespace vel::platform
