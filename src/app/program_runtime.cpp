@@ -6,6 +6,7 @@
 #include "core/driver/driver.h"
 #include "core/driver/focus_profile_follower.h"
 #include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/session_bus_focus_receiver.h"
 #include "platform/linux/x11_focus_tracker.h"
 
 #include <QObject>
@@ -75,18 +76,23 @@ void ProgramRuntime::watchDeviceChanges(DriverListener& listener, QObject* uiCon
 }
 
 void ProgramRuntime::followFocus(QObject* uiContext) {
-    std::string error;
-    m_focusTracker = platform::X11FocusTracker::open(error);
-    const bool rules = !AppProfileStore(m_driver.state().appFolder).load().rules.rules().empty();
-    if (!m_focusTracker) {
-        if (rules) {
-            std::fprintf(stderr, "vel-tamsel: profiles per program are off: %s\n", error.c_str());
+    std::string x11Error;
+    std::string busError;
+    m_focusTracker = platform::X11FocusTracker::open(x11Error);
+    m_focusReceiver = platform::SessionBusFocusReceiver::open(busError);
+    if (!AppProfileStore(m_driver.state().appFolder).load().rules.rules().empty()) {
+        if (!m_focusTracker && !m_focusReceiver) {
+            std::fprintf(stderr, "vel-tamsel: profiles per program are off: %s; %s\n",
+                         x11Error.c_str(), busError.c_str());
+        } else if (m_focusTracker && !m_focusReceiver &&
+                   !m_focusTracker->windowManagerReportsFocus()) {
+            std::fprintf(stderr,
+                         "vel-tamsel: the window manager does not report the active window; "
+                         "profiles per program follow once one does\n");
         }
-        return;
     }
-    if (rules && !m_focusTracker->windowManagerReportsFocus()) {
-        std::fprintf(stderr, "vel-tamsel: the window manager does not report the active window; "
-                             "profiles per program follow once one does\n");
+    if (!m_focusTracker && !m_focusReceiver) {
+        return;
     }
     m_follower = std::make_unique<FocusProfileFollower>(m_driver, m_ports.trace());
     m_follower->keepUnsavedEdits();
@@ -94,14 +100,29 @@ void ProgramRuntime::followFocus(QObject* uiContext) {
     m_focusTimer->setSingleShot(true);
     m_focusTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_focusTimer, &QTimer::timeout, uiContext, [this] { wakeFollower(); });
+    if (m_focusReceiver) {
+        auto* reports =
+            new QSocketNotifier(m_focusReceiver->fd(), QSocketNotifier::Read, uiContext);
+        QObject::connect(reports, &QSocketNotifier::activated, uiContext, [this] {
+            if (const auto program = m_focusReceiver->receive()) {
+                m_follower->focusChanged(*program, FocusProfileFollower::Clock::now());
+            }
+            wakeFollower();
+        });
+    }
+    if (!m_focusTracker) {
+        return;
+    }
     auto* notifier = new QSocketNotifier(m_focusTracker->fd(), QSocketNotifier::Read, uiContext);
     QObject::connect(notifier, &QSocketNotifier::activated, uiContext, [this, notifier] {
         if (const auto program = m_focusTracker->receive()) {
             m_follower->focusChanged(*program, FocusProfileFollower::Clock::now());
         }
         if (m_focusTracker->lost()) {
-            std::fprintf(stderr,
-                         "vel-tamsel: the X display went away; profiles per program are off\n");
+            std::fprintf(stderr, "vel-tamsel: the X display went away; %s\n",
+                         m_focusReceiver ? "profiles per program follow only the desktop's "
+                                           "reports on the session bus now"
+                                         : "profiles per program are off");
             notifier->setEnabled(false);
         }
         wakeFollower();

@@ -23,8 +23,9 @@ class HidrawDeviceMonitor;
 class DriverListener;
 class FocusProfileFollower;
 namespace platform {
+class SessionBusFocusReceiver;
 class X11FocusTracker;
-}
+} // namespace platform
 struct DeviceChange;
 
 struct ProgramOptions {
@@ -50,8 +51,9 @@ public:
 
     // Arrival and removal of the mouse from now on, told on the UI thread.
     void watchDeviceChanges(DriverListener& listener, QObject* uiContext);
-    // From now on the mouse takes the profile of the program in focus (X11), on the UI thread.
-    // Without an X display, nothing (said once on the error output when there are rules).
+    // From now on the mouse takes the profile of the program in focus (the X server's active
+    // window, and the reports of the desktop's own tracker on the session bus), on the UI
+    // thread. Without either, nothing (said once on the error output when there are rules).
     void followFocus(QObject* uiContext);
 
 private:
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<DeviceChangeHandler> m_changes;
     std::unique_ptr<HidrawDeviceMonitor> m_monitor;
     std::unique_ptr<platform::X11FocusTracker> m_focusTracker;
+    std::unique_ptr<platform::SessionBusFocusReceiver> m_focusReceiver;
     std::unique_ptr<FocusProfileFollower> m_follower;
     QTimer* m_focusTimer = nullptr;
 

@@ -13,6 +13,7 @@
 #include "platform/linux/engine_session_lock.h"
 #include "platform/linux/hidraw_device_monitor.h"
 #include "platform/linux/linux_driver_ports.h"
+#include "platform/linux/session_bus_focus_receiver.h"
 #include "platform/linux/x11_focus_tracker.h"
 
 #include <algorithm>
@@ -198,25 +199,32 @@ private:
     platform::LinuxDriverPorts m_ports;
 };
 
-// The tracker of the program in focus, or null (said once, when there are rules to follow).
-std::unique_ptr<platform::X11FocusTracker> openFocusTracker(CtlContext& context) {
-    std::string error;
-    auto tracker = platform::X11FocusTracker::open(error);
-    const bool rules =
-        !AppProfileStore(context.driver.state().appFolder).load().rules.rules().empty();
-    if (!tracker) {
-        if (rules) {
-            std::fprintf(context.err, "vel-tamsel-ctl: profiles per program are off: %s\n",
-                         error.c_str());
-        }
-        return nullptr;
+// The trackers of the program in focus: the X server's, and the session bus where the
+// desktop's own tracker (the KWin script, the GNOME Shell extension) reports. Where neither
+// works the run says so once, when there are rules to follow.
+struct FocusTrackers {
+    std::unique_ptr<platform::X11FocusTracker> x11;
+    std::unique_ptr<platform::SessionBusFocusReceiver> bus;
+};
+
+FocusTrackers openFocusTrackers(CtlContext& context) {
+    FocusTrackers trackers;
+    std::string x11Error;
+    std::string busError;
+    trackers.x11 = platform::X11FocusTracker::open(x11Error);
+    trackers.bus = platform::SessionBusFocusReceiver::open(busError);
+    if (AppProfileStore(context.driver.state().appFolder).load().rules.rules().empty()) {
+        return trackers;
     }
-    if (rules && !tracker->windowManagerReportsFocus()) {
+    if (!trackers.x11 && !trackers.bus) {
+        std::fprintf(context.err, "vel-tamsel-ctl: profiles per program are off: %s; %s\n",
+                     x11Error.c_str(), busError.c_str());
+    } else if (trackers.x11 && !trackers.bus && !trackers.x11->windowManagerReportsFocus()) {
         std::fprintf(context.err,
                      "vel-tamsel-ctl: the window manager does not report the active window; "
                      "profiles per program follow once one does\n");
     }
-    return tracker;
+    return trackers;
 }
 
 // Milliseconds until deadline for poll(), rounded up so a wake is never early; -1 without one.
@@ -240,16 +248,18 @@ void EngineSession::watchDevice(std::stop_token stop) {
     }
     DeviceChangeHandler handler(*driver.transport(), driver.link(), m_listener);
     FocusProfileFollower follower(driver, m_ports.trace());
-    auto tracker = openFocusTracker(m_context);
+    FocusTrackers trackers = openFocusTrackers(m_context);
+    auto& tracker = trackers.x11;
     if (tracker) {
         follower.focusChanged(tracker->activeProgram(), FocusProfileFollower::Clock::now());
     }
     const StopPipe stopPipe(stop);
-    pollfd watched[3] = {{stopPipe.fd(), POLLIN, 0},
+    pollfd watched[4] = {{stopPipe.fd(), POLLIN, 0},
                          {monitor ? monitor->fd() : -1, POLLIN, 0},
-                         {tracker ? tracker->fd() : -1, POLLIN, 0}};
+                         {tracker ? tracker->fd() : -1, POLLIN, 0},
+                         {trackers.bus ? trackers.bus->fd() : -1, POLLIN, 0}};
     while (!stop.stop_requested()) {
-        if (::poll(watched, 3, pollTimeout(follower.deadline())) < 0 && errno != EINTR) {
+        if (::poll(watched, 4, pollTimeout(follower.deadline())) < 0 && errno != EINTR) {
             return;
         }
         if (monitor && (watched[1].revents & POLLIN) != 0) {
@@ -262,11 +272,17 @@ void EngineSession::watchDevice(std::stop_token stop) {
                 follower.focusChanged(*program, FocusProfileFollower::Clock::now());
             }
             if (tracker->lost()) {
-                std::fprintf(m_context.err,
-                             "vel-tamsel-ctl: the X display went away; profiles per program "
-                             "are off\n");
+                std::fprintf(m_context.err, "vel-tamsel-ctl: the X display went away; %s\n",
+                             trackers.bus ? "profiles per program follow only the desktop's "
+                                            "reports on the session bus now"
+                                          : "profiles per program are off");
                 tracker.reset();
                 watched[2].fd = -1;
+            }
+        }
+        if (trackers.bus && (watched[3].revents & POLLIN) != 0) {
+            if (const auto program = trackers.bus->receive()) {
+                follower.focusChanged(*program, FocusProfileFollower::Clock::now());
             }
         }
         follower.wake(FocusProfileFollower::Clock::now());

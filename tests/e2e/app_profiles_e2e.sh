@@ -20,6 +20,15 @@ e2e_on_failure() {
 }
 
 e2e_start_x 640x480
+# A session bus of the test's own, where a desktop's tracker would report.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" &
+wait_for "[ -s '$work/bus-address' ]" "no session bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
+bus_report() { # program, as the KWin script or the GNOME Shell extension reports it
+  gdbus call --session --dest org.vel_tamsel.Driver --object-path /org/vel_tamsel/Driver \
+    --method org.vel_tamsel.FocusReports.ProgramFocused "$1" >/dev/null
+}
 step "window manager and clients"
 openbox --sm-disable >"$work/openbox.txt" 2>&1 &
 wait_for "xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW" \
@@ -39,6 +48,7 @@ step "rules"
 "${ctl[@]}" profile 4 --no-apply
 "${ctl[@]}" app-profile add xclock 2
 "${ctl[@]}" app-profile add XEYES 3
+"${ctl[@]}" app-profile add firefox 5
 # The window in focus when run starts is followed too: start on a program without a rule.
 xdotool windowactivate --sync "${window[XLogo]}"
 
@@ -56,7 +66,7 @@ focus_lines() { grep -c ' focus ' "$trace" || true; }
 activate() { # class, expected trace line (empty: nothing is sent)
   local before
   before=$(focus_lines)
-  xdotool windowactivate --sync "${window[$1]}"
+  xdotool windowactivate --sync "${window[$1]}" 2>/dev/null
   [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.* //')" = "$(printf '0x%x' "${window[$1]}")" ] ||
     fail "openbox did not activate $1"
   if [ -n "$2" ]; then
@@ -83,16 +93,22 @@ activate XLogo "focus XLogo profile 2"
 activate XClock ""
 sleep 0.5
 
+step "a report on the session bus"
+before=$(focus_lines)
+bus_report Firefox
+wait_for "[ \$(focus_lines) -gt $before ]" "nothing sent for the report on the session bus"
+
 step "each switch is one apply, nothing is sent twice, config.ini is not written"
 expected="focus XClock profile 2
 focus XEyes profile 3
 focus XLogo profile 4
 focus XClock profile 2
 focus XEyes profile 3
-focus XLogo profile 2"
+focus XLogo profile 2
+focus Firefox profile 5"
 [ "$(grep ' focus ' "$work/trace.txt" | cut -d' ' -f2-)" = "$expected" ] ||
   fail "the switches sent were: $(grep ' focus ' "$work/trace.txt" | cut -d' ' -f2-)"
-[ "$(applies)" -eq 7 ] || fail "$(applies) applies, not the start-up one and six switches"
+[ "$(applies)" -eq 8 ] || fail "$(applies) applies, not the start-up one and seven switches"
 # A switch sends what an apply of its profile sends: compared with `apply` of that profile in a
 # copy of the data folder.
 sent_after() { # trace line: what follows it up to the end of its apply, without the times
@@ -137,9 +153,13 @@ activate XEyes "focus XEyes profile 3"
 activate Own ""
 activate XEyes ""
 activate XClock "focus XClock profile 2"
+before=$(focus_lines)
+bus_report firefox
+wait_for "[ \$(focus_lines) -gt $before ]" "the window sent nothing for the report on the session bus"
 sleep 0.5
 expected="focus XEyes profile 3
-focus XClock profile 2"
+focus XClock profile 2
+focus firefox profile 5"
 [ "$(grep ' focus ' "$trace" | cut -d' ' -f2-)" = "$expected" ] ||
   fail "the window sent: $(grep ' focus ' "$trace" | cut -d' ' -f2-)"
 cmp -s "$work/data/config.ini" "$work/config-after-start.ini" || fail "the window wrote config.ini"
