@@ -291,6 +291,7 @@ int CVEL_TamselApp::run() {
             const bool done = on ? autostart.enable(program, error) : autostart.disable(error);
             return done ? std::string() : error;
         }});
+    dlg.setAppProfileHooks(AppProfileHooks{[&runtime] { return runtime.recentPrograms(); }});
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);
 

@@ -131,6 +131,10 @@ void ProgramRuntime::followFocus(QObject* uiContext) {
     wakeFollower();
 }
 
+std::vector<std::string> ProgramRuntime::recentPrograms() const {
+    return m_follower ? m_follower->recentPrograms() : std::vector<std::string>{};
+}
+
 void ProgramRuntime::wakeFollower() {
     m_follower->wake(FocusProfileFollower::Clock::now());
     if (const auto deadline = m_follower->deadline()) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 class QTimer;
@@ -55,6 +56,8 @@ public:
     // window, and the reports of the desktop's own tracker on the session bus), on the UI
     // thread. Without either, nothing (said once on the error output when there are rules).
     void followFocus(QObject* uiContext);
+    // The programs focused lately, most recent first (none without a tracker).
+    std::vector<std::string> recentPrograms() const;
 
 private:
     Driver& m_driver;

@@ -4,6 +4,7 @@
 
 #include "core/driver/driver_listener.h"
 #include "core/skin/lighting_preview.h"
+#include "ui/app_profile_hooks.h"
 #include "ui/c_vel_menu.h"
 #include "ui/desktop_url_opener.h"
 #include "ui/device_hooks.h"
@@ -53,6 +54,7 @@ public:
     void hideToTray();
     void showAndRestore();
     void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }
+    void setAppProfileHooks(AppProfileHooks hooks) { m_appProfiles = std::move(hooks); }
 
     // Seen by tests and the screenshot script.
     std::uint8_t currentPage() const;
@@ -139,6 +141,7 @@ private:
     Driver& m_driver;
     DeviceHooks m_hooks;
     StartAtLoginHooks m_startAtLogin;
+    AppProfileHooks m_appProfiles;
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;

@@ -11,6 +11,14 @@ FocusProfileFollower::FocusProfileFollower(Driver& driver, TraceWriter* trace)
 
 void FocusProfileFollower::focusChanged(std::string_view program, Clock::time_point now) {
     m_switcher.focusChanged(program, now);
+    if (program.empty()) {
+        return;
+    }
+    std::erase_if(m_recent, [&](const std::string& seen) { return sameProgram(seen, program); });
+    m_recent.insert(m_recent.begin(), std::string(program));
+    if (m_recent.size() > kRecentPrograms) {
+        m_recent.pop_back();
+    }
 }
 
 void FocusProfileFollower::profileApplied(int profile) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vel {
 
@@ -25,6 +26,10 @@ public:
     FocusProfileFollower(Driver& driver, TraceWriter* trace);
 
     void focusChanged(std::string_view program, Clock::time_point now);
+    // The programs focused lately, the most recent first, each once: what a rule is likely
+    // wanted for.
+    const std::vector<std::string>& recentPrograms() const noexcept { return m_recent; }
+    static constexpr std::size_t kRecentPrograms = 10;
     // A profile applied outside the follower (by hand); it holds until the focus changes.
     void profileApplied(int profile);
     // When wake() next has something to do; nullopt: nothing until the next focus report.
@@ -45,6 +50,7 @@ private:
     AppProfileStore m_store;
     AppProfileSwitcher m_switcher;
     bool m_keepUnsavedEdits = false;
+    std::vector<std::string> m_recent;
 };
 
 } // namespace vel

@@ -92,6 +92,12 @@ TEST_F(FocusProfileFollowerTest, SendsTheRulesProfileAndWritesNothing) {
     EXPECT_EQ(traced().rfind("+0.000 focus xterm profile 1\n", 0), 0U) << traced();
     EXPECT_NE(traced().find(kFireInterval1), std::string::npos) << traced();
     EXPECT_EQ(bytesOf(driver.state().configPath), configAfterStart);
+
+    // The programs offered for a new rule: latest first, each once whatever its case, none
+    // for a report without a program.
+    follower.focusChanged("", start + 2000ms);
+    follower.focusChanged("xclock", start + 2100ms);
+    EXPECT_EQ(follower.recentPrograms(), (std::vector<std::string>{"xclock", "xterm"}));
 }
 
 TEST_F(FocusProfileFollowerTest, WithoutAMouseNothingIsSent) {
