@@ -1,6 +1,7 @@
 #include "ui/app_profiles_dialog.h"
 
 #include "core/appprofile/app_profile_store.h"
+#include "ui/vel_menu_style.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,6 +30,9 @@ AppProfilesDialog::AppProfilesDialog(const std::filesystem::path& dataFolder,
       m_remove(new QPushButton(text(language, "Remove", "Kaldır"), this)),
       m_problem(new QLabel(this)) {
     setWindowTitle(text(language, "Profiles per program", "Program profilleri"));
+    // No skin picture is drawn for this dialog: it takes the colours of the window's menus.
+    setPalette(VelMenuStyle::palette());
+    setAutoFillBackground(true);
     m_program->setEditable(true);
     for (const std::string& program : recentPrograms) {
         m_program->addItem(QString::fromStdString(program));

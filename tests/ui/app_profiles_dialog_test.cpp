@@ -59,6 +59,9 @@ void AppProfilesDialogTest::listsAddsAndRemovesRules() {
 
     AppProfilesDialog dlg(folder, {"XEyes", "firefox"}, 1);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Profiles per program"));
+    // The colours of the window's menus, not the desktop's.
+    QCOMPARE(dlg.rulesList()->palette().color(QPalette::Base), QColor(0, 120, 153));
+    QCOMPARE(dlg.palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(rows(*dlg.rulesList()), QStringList{QStringLiteral("steam=4")});
     QCOMPARE(dlg.programBox()->count(), 2);
     QCOMPARE(dlg.programBox()->itemText(1), QStringLiteral("firefox"));
