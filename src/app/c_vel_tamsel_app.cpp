@@ -316,7 +316,7 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return status;
     }
-    runtime.followFocus(&dlg);
+    runtime.followFocus(&dlg, inputs.factoryFolder);
 
     // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;

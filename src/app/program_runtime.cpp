@@ -6,6 +6,7 @@
 #include "core/driver/driver.h"
 #include "core/driver/focus_profile_follower.h"
 #include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/kwin_focus_script.h"
 #include "platform/linux/session_bus_focus_receiver.h"
 #include "platform/linux/x11_focus_tracker.h"
 
@@ -75,12 +76,20 @@ void ProgramRuntime::watchDeviceChanges(DriverListener& listener, QObject* uiCon
     });
 }
 
-void ProgramRuntime::followFocus(QObject* uiContext) {
+void ProgramRuntime::followFocus(QObject* uiContext, const std::filesystem::path& factoryFolder) {
     std::string x11Error;
     std::string busError;
     m_focusTracker = platform::X11FocusTracker::open(x11Error);
     m_focusReceiver = platform::SessionBusFocusReceiver::open(busError);
+    // On Plasma the desktop's own tracker is the KWin script, which reports to the bus.
+    std::string kwinError;
+    if (m_focusReceiver && platform::plasmaDesktop()) {
+        kwinError = platform::loadKWinFocusScript(platform::kwinFocusScriptFor(factoryFolder));
+    }
     if (!AppProfileStore(m_driver.state().appFolder).load().rules.rules().empty()) {
+        if (!kwinError.empty()) {
+            std::fprintf(stderr, "vel-tamsel: profiles per program: %s\n", kwinError.c_str());
+        }
         if (!m_focusTracker && !m_focusReceiver) {
             std::fprintf(stderr, "vel-tamsel: profiles per program are off: %s; %s\n",
                          x11Error.c_str(), busError.c_str());

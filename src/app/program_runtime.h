@@ -55,7 +55,8 @@ public:
     // From now on the mouse takes the profile of the program in focus (the X server's active
     // window, and the reports of the desktop's own tracker on the session bus), on the UI
     // thread. Without either, nothing (said once on the error output when there are rules).
-    void followFocus(QObject* uiContext);
+    // On Plasma the KWin script installed beside factoryFolder is loaded into KWin.
+    void followFocus(QObject* uiContext, const std::filesystem::path& factoryFolder);
     // The programs focused lately, most recent first (none without a tracker).
     std::vector<std::string> recentPrograms() const;
 

@@ -12,6 +12,7 @@
 #include "ctl/ctl_command.h"
 #include "platform/linux/engine_session_lock.h"
 #include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/kwin_focus_script.h"
 #include "platform/linux/linux_driver_ports.h"
 #include "platform/linux/session_bus_focus_receiver.h"
 #include "platform/linux/x11_focus_tracker.h"
@@ -213,8 +214,17 @@ FocusTrackers openFocusTrackers(CtlContext& context) {
     std::string busError;
     trackers.x11 = platform::X11FocusTracker::open(x11Error);
     trackers.bus = platform::SessionBusFocusReceiver::open(busError);
+    // On Plasma the desktop's own tracker is the KWin script, which reports to the bus.
+    std::string kwinError;
+    if (trackers.bus && platform::plasmaDesktop()) {
+        kwinError = platform::loadKWinFocusScript(
+            platform::kwinFocusScriptFor(context.options.factoryFolder));
+    }
     if (AppProfileStore(context.driver.state().appFolder).load().rules.rules().empty()) {
         return trackers;
+    }
+    if (!kwinError.empty()) {
+        std::fprintf(context.err, "vel-tamsel-ctl: profiles per program: %s\n", kwinError.c_str());
     }
     if (!trackers.x11 && !trackers.bus) {
         std::fprintf(context.err, "vel-tamsel-ctl: profiles per program are off: %s; %s\n",

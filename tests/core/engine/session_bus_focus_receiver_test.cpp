@@ -1,12 +1,11 @@
 // The session-bus receiver of the desktops' focus reports, on a bus daemon of the test's own.
 #include "platform/linux/session_bus_focus_receiver.h"
+#include "private_session_bus.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/types.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,33 +17,13 @@ namespace {
 class SessionBusFocusReceiverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::FILE* daemon =
-            ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        ASSERT_NE(daemon, nullptr);
-        char address[512] = {};
-        char pid[32] = {};
-        const bool read = std::fgets(address, sizeof address, daemon) != nullptr &&
-                          std::fgets(pid, sizeof pid, daemon) != nullptr;
-        ::pclose(daemon);
-        ASSERT_TRUE(read);
-        m_daemon = std::atoi(pid);
-        std::string line(address);
-        line.erase(line.find_last_not_of('\n') + 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
-        GError* error = nullptr;
-        m_client = g_dbus_connection_new_for_address_sync(
-            line.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        ASSERT_NE(m_client, nullptr) << (error != nullptr ? error->message : "");
+        ASSERT_TRUE(m_bus.running());
+        m_client = m_bus.connect();
+        ASSERT_NE(m_client, nullptr);
     }
     void TearDown() override {
         if (m_client != nullptr) {
             g_object_unref(m_client);
-        }
-        if (m_daemon > 0) {
-            ::kill(m_daemon, SIGTERM);
         }
     }
 
@@ -69,7 +48,7 @@ protected:
         return ::poll(&watched, 1, 0) == 1;
     }
 
-    pid_t m_daemon = 0;
+    test::PrivateSessionBus m_bus;
     GDBusConnection* m_client = nullptr;
 };
 
