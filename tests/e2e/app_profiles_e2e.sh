@@ -63,12 +63,20 @@ cp "$work/data/config.ini" "$work/config-after-start.ini"
 
 trace="$work/trace.txt"
 focus_lines() { grep -c ' focus ' "$trace" || true; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.* //'; }
 activate() { # class, expected trace line (empty: nothing is sent)
-  local before
+  local before want
   before=$(focus_lines)
-  xdotool windowactivate --sync "${window[$1]}" 2>/dev/null
-  [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.* //')" = "$(printf '0x%x' "${window[$1]}")" ] ||
-    fail "openbox did not activate $1"
+  want=$(printf '0x%x' "${window[$1]}")
+  # A loaded machine may lose an activation: it is asked again (at most three times).
+  for _ in 1 2 3; do
+    xdotool windowactivate "${window[$1]}" 2>/dev/null || true
+    for _ in $(seq 1 30); do
+      [ "$(active_window)" = "$want" ] && break 2
+      sleep 0.1
+    done
+  done
+  [ "$(active_window)" = "$want" ] || fail "openbox did not activate $1"
   if [ -n "$2" ]; then
     wait_for "[ \$(focus_lines) -gt $before ]" "nothing sent for $1"
     [ "$(grep ' focus ' "$trace" | tail -n1 | cut -d' ' -f2-)" = "$2" ] ||
