@@ -2,8 +2,9 @@
 # Profiles per program on a real X server with an EWMH window manager (openbox): with rules for
 # two of three X clients, activating each one makes `vel-tamsel-ctl run` send that program's
 # profile (the current profile for the one without a rule), once, as an apply sends it, and
-# config.ini is not written. The idle engine with its focus tracker uses no CPU. The window
-# follows the focus the same way, and the focus on its own window changes nothing.
+# config.ini is not written; a report on the session bus (as the KWin script and the GNOME
+# Shell extension send) switches as well. The idle engine with its trackers uses no CPU. The
+# window follows the focus the same way, and the focus on its own window changes nothing.
 set -euo pipefail
 
 bin="$1"
