@@ -362,6 +362,7 @@ int CVEL_TamselApp::run() {
             const bool done = on ? autostart.enable(program, error) : autostart.disable(error);
             return done ? std::string() : error;
         }});
+    dlg.setAppProfileHooks(AppProfileHooks{[&runtime] { return runtime.recentPrograms(); }});
     connect(&dlg, &CVEL_TamselDlg::programEnded, this, &QCoreApplication::quit,
             Qt::QueuedConnection);
 
@@ -391,6 +392,7 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return status;
     }
+    runtime.followFocus(&dlg, inputs.factoryFolder);
 
     // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;

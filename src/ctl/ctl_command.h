@@ -23,6 +23,8 @@ struct CtlOptions {
     std::string trace; // a file name, "-" for standard output, empty for no trace
     bool help = false;
     bool version = false;
+    // The installed factory data, whose neighbours are the desktops' focus trackers.
+    std::filesystem::path factoryFolder;
 };
 
 struct CtlContext {
@@ -61,5 +63,6 @@ int runLanguage(CtlContext& context);
 int runReset(CtlContext& context);
 int runImportSettings(CtlContext& context);
 int runExportSettings(CtlContext& context);
+int runAppProfile(CtlContext& context);
 
 } // namespace vel

@@ -42,6 +42,10 @@ constexpr std::array kCommands{
     CtlCommand{"export-group", "G FILE", "write the macros of group G to FILE", &runExportGroup},
     CtlCommand{"import-group", "FILE", "add FILE (NAME.dat) as the macro group NAME",
                &runImportGroup},
+    CtlCommand{"app-profile", "add APP N | remove APP | list",
+               "choose profile N (1-5) while program APP (its X11 class or app id, any case) is "
+               "in focus; list prints APP=N lines",
+               &runAppProfile},
     CtlCommand{"autostart", "[on|off]",
                "start the window hidden in the tray at login, or not; no argument: show which",
                &runAutostart, false},

@@ -1,17 +1,23 @@
 // run and press: the macro engine without the window. run serves the mouse's buttons until
 // SIGINT, SIGTERM or the removal of the mouse; press drives one button of the simulated mouse.
+#include "core/appprofile/app_profile_store.h"
 #include "core/device/device_change_handler.h"
 #include "core/device/device_link.h"
 #include "core/device/simulated_mouse.h"
 #include "core/driver/driver.h"
+#include "core/driver/focus_profile_follower.h"
 #include "core/engine/engine.h"
 #include "core/settings/messages.h"
 #include "core/settings/text.h"
 #include "ctl/ctl_command.h"
 #include "platform/linux/engine_session_lock.h"
 #include "platform/linux/hidraw_device_monitor.h"
+#include "platform/linux/kwin_focus_script.h"
 #include "platform/linux/linux_driver_ports.h"
+#include "platform/linux/session_bus_focus_receiver.h"
+#include "platform/linux/x11_focus_tracker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -198,6 +204,53 @@ private:
     platform::LinuxDriverPorts m_ports;
 };
 
+// The trackers of the program in focus: the X server's, and the session bus where the
+// desktop's own tracker (the KWin script, the GNOME Shell extension) reports. Where neither
+// works the run says so once, when there are rules to follow.
+struct FocusTrackers {
+    std::unique_ptr<platform::X11FocusTracker> x11;
+    std::unique_ptr<platform::SessionBusFocusReceiver> bus;
+};
+
+FocusTrackers openFocusTrackers(CtlContext& context) {
+    FocusTrackers trackers;
+    std::string x11Error;
+    std::string busError;
+    trackers.x11 = platform::X11FocusTracker::open(x11Error);
+    trackers.bus = platform::SessionBusFocusReceiver::open(busError);
+    // On Plasma the desktop's own tracker is the KWin script, which reports to the bus.
+    std::string kwinError;
+    if (trackers.bus && platform::plasmaDesktop()) {
+        kwinError = platform::loadKWinFocusScript(
+            platform::kwinFocusScriptFor(context.options.factoryFolder));
+    }
+    if (AppProfileStore(context.driver.state().appFolder).load().rules.rules().empty()) {
+        return trackers;
+    }
+    if (!kwinError.empty()) {
+        std::fprintf(context.err, "vel-tamsel-ctl: profiles per program: %s\n", kwinError.c_str());
+    }
+    if (!trackers.x11 && !trackers.bus) {
+        std::fprintf(context.err, "vel-tamsel-ctl: profiles per program are off: %s; %s\n",
+                     x11Error.c_str(), busError.c_str());
+    } else if (trackers.x11 && !trackers.bus && !trackers.x11->windowManagerReportsFocus()) {
+        std::fprintf(context.err,
+                     "vel-tamsel-ctl: the window manager does not report the active window; "
+                     "profiles per program follow once one does\n");
+    }
+    return trackers;
+}
+
+// Milliseconds until deadline for poll(), rounded up so a wake is never early; -1 without one.
+int pollTimeout(std::optional<FocusProfileFollower::Clock::time_point> deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    const auto left = *deadline - FocusProfileFollower::Clock::now();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, 60000));
+}
+
 void EngineSession::watchDevice(std::stop_token stop) {
     Driver& driver = m_context.driver;
     std::unique_ptr<HidrawDeviceMonitor> monitor;
@@ -208,10 +261,19 @@ void EngineSession::watchDevice(std::stop_token stop) {
         }
     }
     DeviceChangeHandler handler(*driver.transport(), driver.link(), m_listener);
+    FocusProfileFollower follower(driver, m_ports.trace());
+    FocusTrackers trackers = openFocusTrackers(m_context);
+    auto& tracker = trackers.x11;
+    if (tracker) {
+        follower.focusChanged(tracker->activeProgram(), FocusProfileFollower::Clock::now());
+    }
     const StopPipe stopPipe(stop);
-    pollfd watched[2] = {{stopPipe.fd(), POLLIN, 0}, {monitor ? monitor->fd() : -1, POLLIN, 0}};
+    pollfd watched[4] = {{stopPipe.fd(), POLLIN, 0},
+                         {monitor ? monitor->fd() : -1, POLLIN, 0},
+                         {tracker ? tracker->fd() : -1, POLLIN, 0},
+                         {trackers.bus ? trackers.bus->fd() : -1, POLLIN, 0}};
     while (!stop.stop_requested()) {
-        if (::poll(watched, 2, -1) < 0 && errno != EINTR) {
+        if (::poll(watched, 4, pollTimeout(follower.deadline())) < 0 && errno != EINTR) {
             return;
         }
         if (monitor && (watched[1].revents & POLLIN) != 0) {
@@ -219,6 +281,25 @@ void EngineSession::watchDevice(std::stop_token stop) {
                 handler.handle(*change, driver.state().connected);
             }
         }
+        if (tracker && watched[2].revents != 0) {
+            if (const auto program = tracker->receive()) {
+                follower.focusChanged(*program, FocusProfileFollower::Clock::now());
+            }
+            if (tracker->lost()) {
+                std::fprintf(m_context.err, "vel-tamsel-ctl: the X display went away; %s\n",
+                             trackers.bus ? "profiles per program follow only the desktop's "
+                                            "reports on the session bus now"
+                                          : "profiles per program are off");
+                tracker.reset();
+                watched[2].fd = -1;
+            }
+        }
+        if (trackers.bus && (watched[3].revents & POLLIN) != 0) {
+            if (const auto program = trackers.bus->receive()) {
+                follower.focusChanged(*program, FocusProfileFollower::Clock::now());
+            }
+        }
+        follower.wake(FocusProfileFollower::Clock::now());
     }
 }
 

@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
     inputs.home = environmentPath("HOME");
     inputs.factoryFolder = vel::installedFactoryFolder(
         inputs.executableFolder, VEL_FACTORY_DATA_FROM_BIN, VEL_FACTORY_DATA_DIR);
+    options.factoryFolder = inputs.factoryFolder;
     const auto dataFolder = vel::resolveDataFolder(inputs);
     if (!dataFolder.error.empty()) {
         std::fprintf(stderr, "vel-tamsel-ctl: %s\n", dataFolder.error.c_str());

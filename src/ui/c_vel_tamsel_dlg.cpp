@@ -1,4 +1,5 @@
 #include "ui/c_vel_tamsel_dlg.h"
+#include "ui/app_profiles_dialog.h"
 
 #include "core/driver/display_session.h"
 #include "core/driver/driver.h"
@@ -40,6 +41,7 @@ constexpr std::int32_t kCmdExitDriverOther = 32838;
 constexpr std::int32_t kCmdAbout = 0x10;
 constexpr std::int32_t kCmdMinimise = 0xF020;
 constexpr std::int32_t kCmdStartAtLogin = 0x11;
+constexpr std::int32_t kCmdAppProfiles = 0x12;
 
 // Common controls of the main list.
 constexpr std::int32_t kSave = 0;
@@ -886,6 +888,10 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
                          kCmdStartAtLogin,
                          {}});
     }
+    if (m_appProfiles.recentPrograms) {
+        items.push_back(
+            {languageText("Profiles per program…", "Program profilleri…"), kCmdAppProfiles, {}});
+    }
     items.push_back({QString(), 0, {}});
     items.push_back(
         {languageText("&About VEL_Tamsel...", "VEL_Tamsel &Hakkında..."), kCmdAbout, {}});
@@ -898,6 +904,10 @@ void CVEL_TamselDlg::contextMenuEvent(QContextMenuEvent* event) {
         dlg.exec();
     } else if (chosen == kCmdMinimise) {
         showMinimized();
+    } else if (chosen == kCmdAppProfiles) {
+        AppProfilesDialog dlg(m_driver.state().appFolder, m_appProfiles.recentPrograms(), language,
+                              this);
+        dlg.exec();
     } else if (chosen == kCmdStartAtLogin) {
         const std::string error = m_startAtLogin.set(!startsAtLogin);
         if (!error.empty()) {

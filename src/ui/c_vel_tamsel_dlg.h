@@ -6,6 +6,7 @@
 #include "core/settings/messages.h"
 #include "core/skin/lighting_preview.h"
 #include "core/skin/skin_loader.h"
+#include "ui/app_profile_hooks.h"
 #include "ui/c_vel_menu.h"
 #include "ui/desktop_url_opener.h"
 #include "ui/device_hooks.h"
@@ -61,6 +62,7 @@ public:
     void hideToTray();
     void showAndRestore();
     void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }
+    void setAppProfileHooks(AppProfileHooks hooks) { m_appProfiles = std::move(hooks); }
 
     // Seen by tests and the screenshot script.
     std::uint8_t currentPage() const;
@@ -159,6 +161,7 @@ private:
     Driver& m_driver;
     DeviceHooks m_hooks;
     StartAtLoginHooks m_startAtLogin;
+    AppProfileHooks m_appProfiles;
     MessagePresenter& m_messages;
     MainWindowLayouts m_layouts;
     SkinFonts m_fonts;

@@ -36,6 +36,21 @@ QString shownText(const QString& text) {
 
 } // namespace
 
+QPalette VelMenuStyle::palette() {
+    QPalette colours;
+    const Rgb middle = menuGradientLine(VelMenuStyle::kItemHeight, VelMenuStyle::kItemHeight / 2);
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        colours.setColor(role, kItemBackground);
+    }
+    colours.setColor(QPalette::AlternateBase, kItemBackground.darker(115));
+    for (const auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
+        colours.setColor(role, Qt::white);
+    }
+    colours.setColor(QPalette::Highlight, QColor(middle.red, middle.green, middle.blue));
+    return colours;
+}
+
 int VelMenuStyle::itemWidth(const QFontMetrics& metrics, const QString& text) {
     return kTextIndent + metrics.horizontalAdvance(shownText(drawnText(text))) + kTextIndent;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFontMetrics>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QString>
 
@@ -19,6 +20,9 @@ public:
     static constexpr int kTextIndent = 10;
     // An item is as wide as its text in the menu's font with kTextIndent on either side.
     static int itemWidth(const QFontMetrics& metrics, const QString& text);
+    // The menus' colours for a small plain dialog of the window: the item background, white
+    // text, and the highlight's middle colour for a selection.
+    static QPalette palette();
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;

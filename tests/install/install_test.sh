@@ -45,6 +45,12 @@ cmp "$work/xdg/vel-tamsel/config.ini" "$factory/config.ini" ||
   fail "the per-user folder is not a copy of the installed factory data"
 
 share="$work/prefix/share"
+# The focus trackers of Plasma and GNOME, where their hosts look for them.
+for file in kwin/scripts/vel-tamsel-focus/metadata.json kwin/scripts/vel-tamsel-focus/contents/code/main.js \
+  gnome-shell/extensions/focus@vel-tamsel/metadata.json \
+  gnome-shell/extensions/focus@vel-tamsel/extension.js gnome-shell/extensions/focus@vel-tamsel/focus.js; do
+  [ -f "$share/$file" ] || fail "no $file"
+done
 for page in vel-tamsel vel-tamsel-ctl; do
   [ -f "$share/man/man1/$page.1" ] || fail "no manual page $page(1)"
 done

@@ -66,6 +66,7 @@ allowed='^/usr/(bin/vel-tamsel(-ctl)?|share/vel-tamsel/.*|lib/udev/rules\.d/70-v
 allowed+='lib/systemd/user/vel-tamsel\.service|share/applications/vel-tamsel\.desktop|'
 allowed+='share/metainfo/[^/]*|share/icons/hicolor/[^/]*/apps/vel-tamsel\.(png|svg)|'
 allowed+='share/bash-completion/completions/vel-tamsel-ctl|share/man/man1/vel-tamsel(-ctl)?\.1\.gz|'
+allowed+='share/kwin/scripts/vel-tamsel-focus/.*|share/gnome-shell/extensions/focus@vel-tamsel/.*|'
 allowed+='share/doc/vel-tamsel/[^/]*)$'
 stray=$(grep -Ev "$allowed" "$work/contents.txt" || true)
 [ -z "$stray" ] || fail "files outside the expected places: $stray"

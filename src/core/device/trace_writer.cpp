@@ -52,6 +52,10 @@ void TraceWriter::launch(std::string_view program) {
     writeLine("launch " + std::string(program));
 }
 
+void TraceWriter::focusProfile(std::string_view program, int profile) {
+    writeLine("focus " + std::string(program) + " profile " + std::to_string(profile));
+}
+
 void TraceWriter::openUrl(std::string_view url) {
     writeLine("open " + std::string(url));
 }

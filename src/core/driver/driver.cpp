@@ -178,6 +178,17 @@ void Driver::adoptRecorded(const SettingsProfile& recorded, const SettingsProfil
     m_storedProfile = withChanges(recorded, m_storedProfile, storedFrom, kProfileButtonCount);
 }
 
+void Driver::applyFocusProfile(int number) {
+    {
+        const std::lock_guard lock(m_profileMutex);
+        m_state.currentProfile = number;
+    }
+    loadProfile(number, false);
+    if (m_applier) {
+        m_applier->send(profile());
+    }
+}
+
 std::int32_t Driver::appliedLightingMode() const {
     return m_applier ? static_cast<std::int32_t>(m_applier->appliedLightingMode()) : 0;
 }

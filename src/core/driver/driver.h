@@ -158,6 +158,11 @@ public:
     bool applySettings();
     // Why the last write of config.ini failed, naming the file.
     const std::string& writeError() const noexcept { return m_settingsFile.error(); }
+    // The profile of the program in focus: profile n (1-5) as its section in the settings file
+    // has it becomes the profile in memory and is sent as an apply sends it, but nothing is
+    // written: "CurConfig" keeps the profile the user chose. Unsaved edits of the profile in
+    // memory are dropped, as a switch of profiles drops them.
+    void applyFocusProfile(int number);
     // The lighting mode last sent to the mouse.
     std::int32_t appliedLightingMode() const;
     // The device half of the exit sequence: the workers end (a playing macro releases its

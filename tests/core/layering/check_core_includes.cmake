@@ -9,7 +9,7 @@ if(NOT DEFINED CORE_DIR OR NOT IS_DIRECTORY "${CORE_DIR}")
   message(FATAL_ERROR "CORE_DIR must name the core's source folder (got '${CORE_DIR}')")
 endif()
 
-set(CORE_LAYERS settings macros device engine skin driver)
+set(CORE_LAYERS settings appprofile macros device engine skin driver)
 # Relative to CORE_DIR: the files that may include POSIX headers, and which ones.
 set(POSIX_FILES settings/data_file.cpp settings/data_file_lock.cpp)
 set(POSIX_HEADERS fcntl.h sys/file.h sys/stat.h unistd.h)
