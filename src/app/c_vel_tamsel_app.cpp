@@ -8,8 +8,8 @@
 #include "core/driver/driver.h"
 #include "core/settings/messages.h"
 #include "core/skin/popup_menu_rules.h"
-#include "help/program_help.h"
 #include "core/skin/window_placement.h"
+#include "help/program_help.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/engine_session_lock.h"
 #include "ui/c_mac_sel_menu_dlg.h"
@@ -412,7 +412,15 @@ int CVEL_TamselApp::run() {
                                 panel->width(), panel->height(), kPanelGap,
                                 {screen.x(), screen.y(), screen.width(), screen.height()});
                 panel->move(placed.x, placed.y);
+                // The panel follows a window the user has just asked for (at start, or from
+                // the tray with the window hidden until then): it neither takes that window's
+                // focus nor, where the screen leaves it no room beside, covers that window's
+                // controls (the close control among them). It opens beneath it instead.
+                panel->setAttribute(Qt::WA_ShowWithoutActivating);
                 panel->show();
+                if (panel->frameGeometry().intersects(dlg.frameGeometry())) {
+                    dlg.raise();
+                }
             },
             Qt::SingleShotConnection);
     }

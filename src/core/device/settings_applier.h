@@ -23,8 +23,8 @@ public:
                     SystemPointerSettings& pointer, MacroLoader& macros, ButtonPlayTable& table);
 
     // UI thread: record, then send what was recorded. Without a mouse the sends are skipped and
-    // the desktop's pointer settings stay the user's: only the settings file is written. False when the settings file could
-    // not be written (its error() says why): nothing is sent then.
+    // the desktop's pointer settings stay the user's: only the settings file is written. False when
+    // the settings file could not be written (its error() says why): nothing is sent then.
     bool ApplySettings();
     // The first half: the profile in memory recorded in the settings file as the current
     // profile and the snapshot. The profile as recorded, or nothing when the file could not
