@@ -414,7 +414,15 @@ int CVEL_TamselApp::run() {
                                 panel->width(), panel->height(), kPanelGap,
                                 {screen.x(), screen.y(), screen.width(), screen.height()});
                 panel->move(placed.x, placed.y);
+                // The panel follows a window the user has just asked for (at start, or from
+                // the tray with the window hidden until then): it neither takes that window's
+                // focus nor, where the screen leaves it no room beside, covers that window's
+                // controls (the close control among them). It opens beneath it instead.
+                panel->setAttribute(Qt::WA_ShowWithoutActivating);
                 panel->show();
+                if (panel->frameGeometry().intersects(dlg.frameGeometry())) {
+                    dlg.raise();
+                }
             },
             Qt::SingleShotConnection);
     }

@@ -104,29 +104,65 @@ void SkinnedWindowAccessible::syncControls() const {
     }
 }
 
+QList<QWidget*> SkinnedWindowAccessible::openPopups() const {
+    QList<QWidget*> popups;
+    for (QObject* object : widget()->children()) {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (w != nullptr && w->windowType() == Qt::Popup && w->isVisible()) {
+            popups.append(w);
+        }
+    }
+    return popups;
+}
+
 int SkinnedWindowAccessible::childCount() const {
     syncControls();
-    return widgetChildCount() + static_cast<int>(m_ids.size());
+    return widgetChildCount() + static_cast<int>(m_ids.size()) +
+           static_cast<int>(openPopups().size());
 }
 
 QAccessibleInterface* SkinnedWindowAccessible::child(int index) const {
     const int widgets = widgetChildCount();
+    if (index < 0) {
+        return nullptr;
+    }
     if (index < widgets) {
         return QAccessibleWidget::child(index);
     }
     syncControls();
     const auto i = static_cast<std::size_t>(index - widgets);
-    return i < m_ids.size() ? QAccessible::accessibleInterface(m_ids[i]) : nullptr;
+    if (i < m_ids.size()) {
+        return QAccessible::accessibleInterface(m_ids[i]);
+    }
+    const QList<QWidget*> popups = openPopups();
+    const auto p = static_cast<qsizetype>(i - m_ids.size());
+    return p < popups.size() ? QAccessible::queryAccessibleInterface(popups[p]) : nullptr;
 }
 
 int SkinnedWindowAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const int widgets = widgetChildCount();
+    syncControls();
     for (std::size_t i = 0; i < m_ids.size(); ++i) {
         if (QAccessible::accessibleInterface(m_ids[i]) == child) {
             return widgets + static_cast<int>(i);
         }
     }
+    if (child != nullptr) {
+        const qsizetype p = openPopups().indexOf(qobject_cast<QWidget*>(child->object()));
+        if (p >= 0) {
+            return widgets + static_cast<int>(m_ids.size()) + static_cast<int>(p);
+        }
+    }
     return QAccessibleWidget::indexOfChild(child);
+}
+
+QAccessibleInterface* SkinnedWindowAccessible::parent() const {
+    // A popup belongs to the window that opened it, not to the application's window list.
+    QWidget* opener = widget()->parentWidget();
+    if (widget()->windowType() == Qt::Popup && opener != nullptr) {
+        return QAccessible::queryAccessibleInterface(opener);
+    }
+    return QAccessibleWidget::parent();
 }
 
 QAccessibleInterface* SkinnedWindowAccessible::childAt(int x, int y) const {

@@ -53,6 +53,11 @@ fi
 
 step "the window takes the shape of its mask"
 under_pointer() { xdotool mousemove --window "$win" "$1" "$2" getmouselocation --shell | sed -n 's/^WINDOW=//p'; }
+# A panel that has to overlap the window lies beneath it: the close control (entry 14:
+# 950,14,34,30) and Apply (entry 3: 856,620,120,40) stay the window's.
+for point in "967 29" "916 640"; do
+  [ "$(under_pointer $point)" = "$win" ] || fail "the panel covers the window at $point"
+done
 [ "$(under_pointer 500 340)" = "$win" ] || fail "the middle of the window is not the window"
 # The mask's rounded corner is cut away: the pointer there is over whatever lies below.
 [ "$(under_pointer 1 1)" != "$win" ] || fail "the corner of the mask is not cut away"
@@ -116,9 +121,10 @@ wait_for '[ -n "$(visible_main)" ]' "the main window did not appear again"
 # The panel follows the window's first frame.
 wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
 panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
-# The Unplug button is the panel's last row.
+# The Unplug button is the panel's last row, as wide as the panel. Where the screen has no room
+# beside the window the panel opens beneath it: its right end, past the window, is the part shown.
 read -r pw ph < <(xdotool getwindowgeometry "$panel" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
-click_until "$panel" $((pw / 2)) $((ph - 20)) 1 '! kill -0 "$app" 2>/dev/null' \
+click_until "$panel" $((pw - 20)) $((ph - 20)) 1 '! kill -0 "$app" 2>/dev/null' \
   "unplugging did not end the program"
 wait "$app" || fail "the program ended with status $? after the unplug"
 echo "PASS"

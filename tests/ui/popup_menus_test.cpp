@@ -13,6 +13,7 @@
 #include "ui/c_vel_tamsel_dlg.h"
 #include "ui/message_presenter.h"
 #include "ui/skin_image.h"
+#include "ui/skinned_controls.h"
 #include "ui/warning_dlg.h"
 
 #include <QTemporaryDir>
@@ -70,6 +71,7 @@ private slots:
     void leftButtonRule();
     void warningCancelOpensNoMenu();
     void buttonDownOnTheMainWindowDestroysTheMenu();
+    void screenReadersReachTheOpenCascadeFromTheWindow();
     void theNewestPopupHandsOnOrClosesTheCascade_data();
     void theNewestPopupHandsOnOrClosesTheCascade();
     void warningHoverAndRelease();
@@ -414,6 +416,52 @@ void PopupMenusTest::buttonDownOnTheMainWindowDestroysTheMenu() {
     click(m_dlg.get(), centre(mainLayout().rect(10)));
     QVERIFY(m_dlg->popups().functionMenu() == nullptr);
     QTRY_VERIFY(alive.isNull());
+}
+
+namespace {
+
+// The child of `parent` named `name`, checked to name `parent` as its own parent and to stand at
+// the index `parent` gives it: what a screen reader walking the tree down from the window needs.
+QAccessibleInterface* namedChild(QAccessibleInterface* parent, const QString& name) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* child = parent->child(i);
+        if (child != nullptr && child->text(QAccessible::Name) == name) {
+            return child->parent() == parent && parent->indexOfChild(child) == i ? child : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void PopupMenusTest::screenReadersReachTheOpenCascadeFromTheWindow() {
+    installSkinnedAccessibility();
+    start();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_dlg.get());
+    QVERIFY(window != nullptr);
+    const int closedCount = window->childCount();
+    QVERIFY(namedChild(window, QStringLiteral("MainMenuDlg")) == nullptr);
+
+    CMenuDlg* menu = openMenu(2);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(window->childCount(), closedCount + 1);
+    QAccessibleInterface* menuObject = namedChild(window, QStringLiteral("MainMenuDlg"));
+    QVERIFY(menuObject != nullptr);
+    for (const QString& row : {QStringLiteral("Left click"), QStringLiteral("Mouse functions"),
+                               QStringLiteral("Built-in macros")}) {
+        QVERIFY2(namedChild(menuObject, row) != nullptr, qPrintable(row));
+    }
+    // A sub-menu hangs below the menu that opened it, not below the main window.
+    QVERIFY(hoverGroupRow(menu, 10) != nullptr);
+    QAccessibleInterface* subObject = namedChild(menuObject, QStringLiteral("SubMenuDlg"));
+    QVERIFY(subObject != nullptr);
+    QVERIFY(namedChild(window, QStringLiteral("SubMenuDlg")) == nullptr);
+    QVERIFY(subObject->childCount() > 0);
+
+    // Closed, the cascade is gone from the tree with the popups still alive until deleted.
+    m_dlg->popups().destroyFunctionMenu();
+    QCOMPARE(window->childCount(), closedCount);
+    QVERIFY(namedChild(window, QStringLiteral("MainMenuDlg")) == nullptr);
 }
 
 void PopupMenusTest::theNewestPopupHandsOnOrClosesTheCascade_data() {
