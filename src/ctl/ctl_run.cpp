@@ -152,7 +152,7 @@ public:
         if (!open()) {
             return kExitFailure;
         }
-        return start() ? kExitOk : kExitNoMouse;
+        return start();
     }
 
     Engine& engine() { return *m_context.driver.engine(); }
@@ -180,9 +180,9 @@ private:
         return true;
     }
 
-    // Starts the workers, loads the macros, finds the mouse and applies. False (after the no-mouse
-    // message and the exit sequence) when there is no mouse.
-    bool start() {
+    // Starts the workers, loads the macros, finds the mouse and applies: kExitOk, or (after the
+    // message and the exit sequence) the exit status of a missing mouse or a failed apply.
+    int start() {
         Driver& driver = m_context.driver;
         driver.startWorkers();
         driver.loadMacros();
@@ -192,11 +192,16 @@ private:
             m_listener.showMessage(messageText(MessageId::ConnectMouse, state.language) +
                                    state.title());
             driver.exitSequence();
-            return false;
+            return kExitNoMouse;
         }
         driver.settleAfterOpen();
-        driver.applySettings();
-        return true;
+        // A settings file that cannot be written stops the apply before the mouse gets anything
+        // (the listener has told why): the run ends as every failed write does.
+        if (!driver.applySettings()) {
+            driver.exitSequence();
+            return kExitFailure;
+        }
+        return kExitOk;
     }
 
     CtlContext& m_context;

@@ -454,6 +454,7 @@ TEST_F(CtlReliabilityTest, FailedWritesAreErrors) {
         {"language", "tr"},
         {"--simulate", "reset"},
         {"reset"},
+        {"--simulate", "run"},
     };
     const auto run = [&](std::vector<std::string> command, std::string& output) {
         command.insert(command.begin(), {"--data-dir", data().string()});
