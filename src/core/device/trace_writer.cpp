@@ -64,6 +64,10 @@ void TraceWriter::injector(std::string_view name) {
     writeLine("injector " + std::string(name));
 }
 
+void TraceWriter::priority(std::string_view granted) {
+    writeLine("priority " + std::string(granted));
+}
+
 void TraceWriter::system(std::string_view setting, std::int64_t value) {
     writeLine("system " + std::string(setting) + " " + std::to_string(value));
 }

@@ -7,6 +7,7 @@
 //   +0.021 system pointer-speed 10   desktop setting written
 //   +0.030 open https://...          web address opened (the vendor's)
 //   +0.000 injector uinput           how pointer moves reach the desktop (none: dropped)
+//   +0.001 priority rtkit            how the macro workers were raised (rr, rtkit or nice)
 //   +0.200 focus xclock profile 2    the profile of the program in focus is sent
 #pragma once
 
@@ -37,6 +38,7 @@ public:
     void openUrl(std::string_view url);
     void system(std::string_view setting, std::int64_t value);
     void injector(std::string_view name);
+    void priority(std::string_view granted);
     // Before the reports of a profile that follows the program in focus.
     void focusProfile(std::string_view program, int profile);
 

@@ -85,8 +85,20 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
 LinuxDriverPorts::~LinuxDriverPorts() = default;
 
 DriverPorts LinuxDriverPorts::ports() {
-    return DriverPorts{*m_transport, *m_pointerSettings,   m_pointer,
-                       m_programs,   &raiseWorkerPriority, nullptr};
+    // The real mouse's run says once how its workers were raised, as it says how pointer
+    // moves go; the simulated mouse's runs stay as they were.
+    auto prepareWorker = [this] {
+        const WorkerPriority granted = raiseWorkerPriority();
+        if (m_hidraw == nullptr || m_priorityTold.exchange(true)) {
+            return;
+        }
+        std::cerr << "vel-tamsel: " << workerPriorityNotice(granted) << '\n';
+        if (m_trace) {
+            m_trace->priority(workerPriorityName(granted));
+        }
+    };
+    return DriverPorts{*m_transport, *m_pointerSettings, m_pointer,
+                       m_programs,   prepareWorker,      nullptr};
 }
 
 } // namespace vel::platform

@@ -7,6 +7,7 @@
 #include "core/driver/driver_ports.h"
 #include "core/engine/host_program_commands.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +63,8 @@ private:
     // Which system injector was opened; empty when none was asked for.
     std::string m_injectorName;
     std::unique_ptr<HidTransport> m_hidraw;
+    // Set by the first worker that has told which priority it was granted.
+    std::atomic<bool> m_priorityTold{false};
     std::unique_ptr<HidTransport> m_tracedTransport;
     HidTransport* m_transport = nullptr;
     std::unique_ptr<SystemPointerSettings> m_desktop;

@@ -1,7 +1,10 @@
 #include "platform/linux/worker_priority_linux.h"
 
+#include <gio/gio.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -19,13 +22,30 @@ constexpr rlim_t kNiceLimitBase = 20;
 // The kernel may wake a sleeping thread this late (default 50 us) to batch wake-ups; macro
 // steps want their deadline.
 constexpr unsigned long kTimerSlackNs = 1000;
+// A modest real-time priority: ahead of every normal thread, well below the audio servers
+// (which ask for 20 and more) and the kernel's own threads (50 and up).
+constexpr std::uint32_t kWantedRealtimePriority = 10;
 
-} // namespace
+constexpr const char* kRealtimeKitName = "org.freedesktop.RealtimeKit1";
+constexpr const char* kRealtimeKitPath = "/org/freedesktop/RealtimeKit1";
+// A worker waits this long at most for the service before it runs on at nice.
+constexpr int kRealtimeKitTimeoutMs = 2000;
 
-void raiseWorkerPriority() noexcept {
-    ::prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+long currentThreadId() {
+    return ::syscall(SYS_gettid);
+}
+
+bool askRoundRobin() {
+    sched_param parameters{};
+    parameters.sched_priority = static_cast<int>(kWantedRealtimePriority);
+    // Children started by macros (programs, terminals) go back to the normal policy.
+    return ::sched_setscheduler(static_cast<pid_t>(currentThreadId()),
+                                SCHED_RR | SCHED_RESET_ON_FORK, &parameters) == 0;
+}
+
+void askNice() {
     // On Linux the nice value belongs to the thread; PRIO_PROCESS with a thread id sets it.
-    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    const auto thread = static_cast<id_t>(currentThreadId());
     errno = 0;
     const int current = ::getpriority(PRIO_PROCESS, thread);
     if (current == -1 && errno != 0) {
@@ -41,6 +61,146 @@ void raiseWorkerPriority() noexcept {
     if (lowest < current) {
         ::setpriority(PRIO_PROCESS, thread, lowest);
     }
+}
+
+// The property as a number whatever integer type the service gives it; nothing if absent.
+std::optional<std::int64_t> integerProperty(GVariant* properties, const char* name) {
+    GVariant* value = g_variant_lookup_value(properties, name, nullptr);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> number;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
+        number = g_variant_get_int32(value);
+    } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT64)) {
+        number = g_variant_get_int64(value);
+    } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
+        number = g_variant_get_uint32(value);
+    }
+    g_variant_unref(value);
+    return number;
+}
+
+std::optional<RealtimeKitLimits> readRealtimeKitLimits(GDBusConnection* bus) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, kRealtimeKitName, kRealtimeKitPath, "org.freedesktop.DBus.Properties", "GetAll",
+        g_variant_new("(s)", kRealtimeKitName), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE,
+        kRealtimeKitTimeoutMs, nullptr, nullptr);
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    GVariant* properties = g_variant_get_child_value(reply, 0);
+    const auto maxPriority = integerProperty(properties, "MaxRealtimePriority");
+    const auto rtTime = integerProperty(properties, "RTTimeUSecMax");
+    g_variant_unref(properties);
+    g_variant_unref(reply);
+    if (!maxPriority || !rtTime) {
+        return std::nullopt;
+    }
+    return RealtimeKitLimits{*maxPriority, *rtTime};
+}
+
+bool askRealtimeKit() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+    if (bus == nullptr) {
+        return false;
+    }
+    const bool granted =
+        makeThreadRealtimeOverBus(bus, static_cast<std::uint64_t>(currentThreadId()));
+    g_object_unref(bus);
+    return granted;
+}
+
+} // namespace
+
+WorkerPriority chooseWorkerPriority(const std::function<bool()>& roundRobin,
+                                    const std::function<bool()>& realtimeKit,
+                                    const std::function<void()>& nice) {
+    if (roundRobin()) {
+        return WorkerPriority::RoundRobin;
+    }
+    if (realtimeKit()) {
+        return WorkerPriority::RealtimeKit;
+    }
+    nice();
+    return WorkerPriority::Nice;
+}
+
+std::string_view workerPriorityName(WorkerPriority priority) {
+    switch (priority) {
+    case WorkerPriority::RoundRobin:
+        return "rr";
+    case WorkerPriority::RealtimeKit:
+        return "rtkit";
+    case WorkerPriority::Nice:
+        break;
+    }
+    return "nice";
+}
+
+std::string workerPriorityNotice(WorkerPriority priority) {
+    switch (priority) {
+    case WorkerPriority::RoundRobin:
+        return "macro steps run at real-time priority (SCHED_RR)";
+    case WorkerPriority::RealtimeKit:
+        return "macro steps run at real-time priority granted by RealtimeKit";
+    case WorkerPriority::Nice:
+        break;
+    }
+    return "macro steps run at normal priority (no real-time allowed; nice as low as allowed), "
+           "and may be late while the computer is busy";
+}
+
+std::optional<RealtimeKitRequest> realtimeKitRequest(const RealtimeKitLimits& limits,
+                                                     std::uint64_t hardRtTimeUSec) {
+    if (limits.maxPriority < 1 || limits.rtTimeUSecMax < 1 || hardRtTimeUSec == 0) {
+        return std::nullopt;
+    }
+    RealtimeKitRequest request;
+    request.priority = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(kWantedRealtimePriority, limits.maxPriority));
+    request.rtTimeUSec = std::min(static_cast<std::uint64_t>(limits.rtTimeUSecMax), hardRtTimeUSec);
+    return request;
+}
+
+bool makeThreadRealtimeOverBus(GDBusConnection* bus, std::uint64_t thread) {
+    const auto limits = readRealtimeKitLimits(bus);
+    if (!limits) {
+        return false;
+    }
+    rlimit current{};
+    if (::getrlimit(RLIMIT_RTTIME, &current) != 0) {
+        return false;
+    }
+    const std::uint64_t hard = current.rlim_max == RLIM_INFINITY
+                                   ? UINT64_MAX
+                                   : static_cast<std::uint64_t>(current.rlim_max);
+    const auto request = realtimeKitRequest(*limits, hard);
+    if (!request) {
+        return false;
+    }
+    // Past this much real-time CPU without sleeping the kernel stops the process, which is
+    // what the service asks for against a runaway real-time thread.
+    const rlimit wanted{static_cast<rlim_t>(request->rtTimeUSec),
+                        static_cast<rlim_t>(request->rtTimeUSec)};
+    if (::setrlimit(RLIMIT_RTTIME, &wanted) != 0) {
+        return false;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, kRealtimeKitName, kRealtimeKitPath, kRealtimeKitName, "MakeThreadRealtime",
+        g_variant_new("(tu)", static_cast<guint64>(thread),
+                      static_cast<guint32>(request->priority)),
+        nullptr, G_DBUS_CALL_FLAGS_NONE, kRealtimeKitTimeoutMs, nullptr, nullptr);
+    if (reply == nullptr) {
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
+WorkerPriority raiseWorkerPriority() noexcept {
+    ::prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+    return chooseWorkerPriority(askRoundRobin, askRealtimeKit, askNice);
 }
 
 } // namespace vel::platform

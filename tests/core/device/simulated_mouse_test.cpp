@@ -165,12 +165,14 @@ TEST(TraceWriterTest, LineFormats) {
     trace.launch("calculator");
     now = std::chrono::milliseconds(61021);
     trace.system("pointer-speed", 10);
+    trace.priority("rtkit");
     EXPECT_EQ(out.str(), "+0.000 > 07 10 01 ab\n"
                          "+0.004 < 06 f4 00\n"
                          "+0.020 move +10 +0\n"
                          "+0.020 move -3 -250\n"
                          "+0.020 launch calculator\n"
-                         "+61.021 system pointer-speed 10\n");
+                         "+61.021 system pointer-speed 10\n"
+                         "+61.021 priority rtkit\n");
 }
 
 TEST(TracingHidTransportTest, TracesBothDirectionsAtFullLength) {
