@@ -1,9 +1,12 @@
 // The window's figures, each as median and p99 over repeated runs, with its floor measured in
 // the same run so that the load of a shared machine falls on both sides of each ratio:
-//   (a) start of `vel-tamsel --simulate` to its first painted frame, against an empty window;
+//   (a) start of `vel-tamsel --simulate` to its first painted frame, against the skin floor
+//       (a frameless window that decodes the main page's picture and mask and draws its
+//       captions), and the skin floor against an empty window;
 //   (b) pointer move to the end of the hover repaint on each page, against one full-window
 //       drawImage of a decoded picture;
-//   (c) resident memory with the window shown, against the empty window;
+//   (c) resident memory with the window shown, against the skin floor (and it against the
+//       empty window);
 //   (d) one ApplySettings end to end (settings file and reports to the simulated mouse).
 // Needs a display (bench/run starts Xvfb when there is none). Not run by the tests.
 #include "app/program_runtime.h"
@@ -119,25 +122,32 @@ StartRun startOnce(const QString& program, const QStringList& args, const QStrin
 }
 
 void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtimeDir) {
-    std::vector<double> windowStart, emptyStart, windowMemory, emptyMemory;
+    std::vector<double> windowStart, emptyStart, floorStart, windowMemory, emptyMemory, floorMemory;
     const QStringList windowArgs{QStringLiteral("--simulate"), QStringLiteral("--data-dir"),
                                  dataDir};
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, so both feel the same moments of load.
+        // Interleaved, so all three feel the same moments of load.
         const StartRun empty = startOnce(QStringLiteral(VEL_EMPTY_WINDOW_BIN), {}, runtimeDir);
+        const StartRun skinFloor =
+            startOnce(QStringLiteral(VEL_SKIN_FLOOR_BIN), {dataDir}, runtimeDir);
         const StartRun window =
             startOnce(QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, runtimeDir);
-        if (empty.toFirstFrameMs < 0 || window.toFirstFrameMs < 0) {
+        if (empty.toFirstFrameMs < 0 || skinFloor.toFirstFrameMs < 0 || window.toFirstFrameMs < 0) {
             std::printf("start run %d: no first frame seen\n", i);
             continue;
         }
         emptyStart.push_back(empty.toFirstFrameMs);
+        floorStart.push_back(skinFloor.toFirstFrameMs);
         windowStart.push_back(window.toFirstFrameMs);
         emptyMemory.push_back(empty.residentMiB);
+        floorMemory.push_back(skinFloor.residentMiB);
         windowMemory.push_back(window.residentMiB);
     }
-    printRatio("(a) start to first frame", figureOf(windowStart), figureOf(emptyStart), "ms");
-    printRatio("(c) resident memory, shown", figureOf(windowMemory), figureOf(emptyMemory), "MiB");
+    printRatio("(a) start to first frame", figureOf(windowStart), figureOf(floorStart), "ms");
+    printRatio("    skin floor to empty window", figureOf(floorStart), figureOf(emptyStart), "ms");
+    printRatio("(c) resident memory, shown", figureOf(windowMemory), figureOf(floorMemory), "MiB");
+    printRatio("    skin floor to empty window", figureOf(floorMemory), figureOf(emptyMemory),
+               "MiB");
 }
 
 // One decoded full-window picture drawn at each paint: the least a repaint can cost.
