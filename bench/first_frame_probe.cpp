@@ -12,6 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Called once, when the first frame has been flushed: the mark an instruction count stops at
+// (valgrind --tool=callgrind --dump-before=velFirstFrameReached).
+extern "C" __attribute__((noinline)) void velFirstFrameReached() {
+    asm volatile("");
+}
+
 namespace {
 
 // Idle time after the first frame before the memory is read: what a program defers until
@@ -48,6 +54,7 @@ public:
         // The frame is flushed in the same pass as its paint: the next turn of the event loop
         // comes after it.
         QTimer::singleShot(0, this, [this] {
+            velFirstFrameReached();
             std::printf("first-frame app_ms=%.3f paint_start_ms=%.3f\n",
                         static_cast<double>(m_clock.nsecsElapsed()) / 1e6,
                         static_cast<double>(m_paintStart) / 1e6);
