@@ -165,12 +165,21 @@ private:
             }
             m_loop = g_main_loop_new(context, FALSE);
         }
-        {
-            std::lock_guard lock(m_mutex);
-            m_ready = true;
-        }
-        m_changed.notify_all();
-        if (m_loop != nullptr) {
+        if (m_loop == nullptr) {
+            markReady();
+        } else {
+            // Ready only once the loop runs: a quit before the run would be lost and the run
+            // would never end.
+            GSource* running = g_idle_source_new();
+            g_source_set_callback(
+                running,
+                [](gpointer self) {
+                    static_cast<FakeRealtimeKit*>(self)->markReady();
+                    return G_SOURCE_REMOVE;
+                },
+                this, nullptr);
+            g_source_attach(running, context);
+            g_source_unref(running);
             g_main_loop_run(m_loop);
             g_main_loop_unref(m_loop);
         }
@@ -183,6 +192,14 @@ private:
         }
         g_main_context_pop_thread_default(context);
         g_main_context_unref(context);
+    }
+
+    void markReady() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ready = true;
+        }
+        m_changed.notify_all();
     }
 
     static void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
