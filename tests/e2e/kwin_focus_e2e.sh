@@ -17,6 +17,9 @@ here="$(dirname "$0")"
 . "$here/lib/xvfb_session.sh"
 
 e2e_prepare
+# KWin keeps settings and caches: in the scratch folder, not in the user's home.
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
+mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 e2e_copy_data "$data_build" "$work/data"
 e2e_on_failure() {
   echo "--- KWin's output"; tail -n 30 "$work/kwin.txt" 2>/dev/null
