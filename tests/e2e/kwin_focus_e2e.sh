@@ -24,13 +24,14 @@ e2e_copy_data "$data_build" "$work/data"
 e2e_on_failure() {
   echo "--- KWin's output"; tail -n 30 "$work/kwin.txt" 2>/dev/null
   echo "--- run's output"; cat "$work/run-out.txt" 2>/dev/null
-  echo "--- focus lines of the trace"; grep ' focus ' "$work/trace.txt" 2>/dev/null
+  echo "--- the window's output"; cat "$work/window-out.txt" 2>/dev/null
+  echo "--- focus lines of the traces"; grep ' focus ' "$work"/*trace*.txt 2>/dev/null
 }
 
 # The installed layout the run finds the script in: <prefix>/bin beside
 # <prefix>/share/kwin/scripts.
 mkdir -p "$work/prefix/bin" "$work/prefix/share/kwin/scripts"
-cp "$bin/vel-tamsel-ctl" "$work/prefix/bin/"
+cp "$bin/vel-tamsel-ctl" "$bin/vel-tamsel" "$work/prefix/bin/"
 cp -r "$here/../../dist/kwin/vel-tamsel-focus" "$work/prefix/share/kwin/scripts/"
 ctl=("$work/prefix/bin/vel-tamsel-ctl" --data-dir "$work/data")
 
@@ -179,4 +180,35 @@ expect_switch "$terminal" "focus $terminal profile 3"
 kill -TERM "$run"
 wait "$run" || fail "the second run ended with $?"
 [ -z "$(grep -v '^$' "$work/run-out.txt")" ] || fail "the second run printed: $(cat "$work/run-out.txt")"
+
+step "the window loads the script too, and its own windows are no change"
+kwin_scripting unloadScript vel-tamsel-focus >/dev/null
+"${ctl[@]}" app-profile add xeyes 2
+activate xeyes ""
+env -u DISPLAY WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=KDE \
+  "$work/prefix/bin/vel-tamsel" --simulate --data-dir "$work/data" --trace "$work/window-trace.txt" \
+  >"$work/window-out.txt" 2>&1 &
+app=$!
+trace="$work/window-trace.txt"
+wait_for "has_window vel-tamsel" "KWin shows no window of vel-tamsel"
+wait_for "[ \"\$(kwin_scripting isScriptLoaded vel-tamsel-focus)\" = '(true,)' ]" \
+  "the window did not load the focus script into KWin"
+# The script's first report names xeyes, or the window itself if KWin has activated it by
+# then: switched at once or not at all, and settled after the 150 ms of quiet.
+sleep 0.5
+at_start=$(grep ' focus ' "$trace" | cut -d' ' -f2- || true)
+[ -z "$at_start" ] || [ "$at_start" = "focus xeyes profile 2" ] ||
+  fail "the window sent at its start: $at_start"
+expect_switch "$terminal" "focus $terminal profile 3"
+activate vel-tamsel ""
+activate "$terminal" ""
+activate vel-tamsel ""
+sleep 0.5
+expect_switch xeyes "focus xeyes profile 2"
+expected="focus $terminal profile 3
+focus xeyes profile 2"
+[ "$(grep ' focus ' "$trace" | cut -d' ' -f2- | tail -n +$((${at_start:+1} + 1)))" = "$expected" ] ||
+  fail "the window sent: $(grep ' focus ' "$trace" | cut -d' ' -f2-)"
+kill -TERM "$app"
+wait "$app" || fail "the window ended with $?"
 echo "PASS"
