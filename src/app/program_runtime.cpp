@@ -10,6 +10,9 @@
 #include "platform/linux/session_bus_focus_receiver.h"
 #include "platform/linux/x11_focus_tracker.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -105,6 +108,15 @@ void ProgramRuntime::followFocus(QObject* uiContext, const std::filesystem::path
     }
     m_follower = std::make_unique<FocusProfileFollower>(m_driver, m_ports.trace());
     m_follower->keepUnsavedEdits();
+    // The names the desktop's trackers on the session bus give this program's windows: the
+    // Wayland app id (the desktop file name, else the executable's name) and the X11 class
+    // (the application name) of a window under Xwayland.
+    const QString desktopFile = QGuiApplication::desktopFileName();
+    m_follower->ignoreProgram((desktopFile.isEmpty()
+                                   ? QFileInfo(QCoreApplication::applicationFilePath()).baseName()
+                                   : desktopFile)
+                                  .toStdString());
+    m_follower->ignoreProgram(QCoreApplication::applicationName().toStdString());
     m_focusTimer = new QTimer(uiContext);
     m_focusTimer->setSingleShot(true);
     m_focusTimer->setTimerType(Qt::PreciseTimer);

@@ -3,6 +3,8 @@
 #include "core/device/trace_writer.h"
 #include "core/driver/driver.h"
 
+#include <algorithm>
+
 namespace vel {
 
 FocusProfileFollower::FocusProfileFollower(Driver& driver, TraceWriter* trace)
@@ -10,6 +12,10 @@ FocusProfileFollower::FocusProfileFollower(Driver& driver, TraceWriter* trace)
       m_switcher(driver.state().currentProfile) {}
 
 void FocusProfileFollower::focusChanged(std::string_view program, Clock::time_point now) {
+    if (std::ranges::any_of(m_ignored,
+                            [&](const std::string& own) { return sameProgram(own, program); })) {
+        return;
+    }
     m_switcher.focusChanged(program, now);
     if (program.empty()) {
         return;

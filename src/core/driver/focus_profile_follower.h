@@ -41,6 +41,10 @@ public:
     // its section in the settings file (edits not saved yet), a switch that falls due is
     // dropped, so no edit is lost; the next focus change follows again.
     void keepUnsavedEdits() { m_keepUnsavedEdits = true; }
+    // A program whose focus is no change: the front end's own windows, where the user works
+    // on the profiles by hand. A desktop's tracker that reports over the session bus names
+    // them like any other program (the X server's tracker knows them by their process).
+    void ignoreProgram(std::string program) { m_ignored.push_back(std::move(program)); }
 
 private:
     bool hasUnsavedEdits() const;
@@ -51,6 +55,7 @@ private:
     AppProfileSwitcher m_switcher;
     bool m_keepUnsavedEdits = false;
     std::vector<std::string> m_recent;
+    std::vector<std::string> m_ignored;
 };
 
 } // namespace vel

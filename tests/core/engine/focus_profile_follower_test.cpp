@@ -100,6 +100,24 @@ TEST_F(FocusProfileFollowerTest, SendsTheRulesProfileAndWritesNothing) {
     EXPECT_EQ(follower.recentPrograms(), (std::vector<std::string>{"xclock", "xterm"}));
 }
 
+// The window's own windows, as a desktop's tracker on the session bus names them: the profile
+// chosen for the program before stays, and they are not offered for a rule.
+TEST_F(FocusProfileFollowerTest, IgnoredProgramsAreNoFocusChange) {
+    FocusProfileFollower follower(driver, &trace);
+    follower.ignoreProgram("vel-tamsel");
+    focusAndWake(follower, "xclock", 0);
+    traceBuffer.clear();
+    focusAndWake(follower, "Vel-Tamsel", 1000);
+    EXPECT_EQ(traced(), "");
+    EXPECT_EQ(driver.state().currentProfile, 3);
+    // Back from the own window to the program in focus before: no change either.
+    focusAndWake(follower, "xclock", 2000);
+    EXPECT_EQ(traced(), "");
+    focusAndWake(follower, "xterm", 3000);
+    EXPECT_EQ(traced().rfind("+0.000 focus xterm profile 1\n", 0), 0U) << traced();
+    EXPECT_EQ(follower.recentPrograms(), (std::vector<std::string>{"xterm", "xclock"}));
+}
+
 TEST_F(FocusProfileFollowerTest, WithoutAMouseNothingIsSent) {
     FocusProfileFollower follower(driver, &trace);
     driver.state().connected = 0;
