@@ -95,15 +95,22 @@ wait_for "has_window xeyes eyes-two" "KWin shows no second window of xeyes"
 
 # Makes the first window of the class (and caption, if given) the active one, as a click on
 # it would, and waits until KWin has made it so (an X window takes the focus a moment later).
+# A loaded machine may see KWin pass over a request: it is made again, at most five times.
 activate() { # resource class, caption
-  kwin_eval activate "var all = workspace.clientList();
+  for _ in 1 2 3 4 5; do
+    kwin_eval activate "var all = workspace.clientList();
 for (var i = 0; i < all.length; i++) {
     if (all[i].resourceClass == '$1' && ('${2:-}' == '' || all[i].caption == '${2:-}')) {
         workspace.activeClient = all[i];
         break;
     }
 }"
-  wait_for "active_is '$1' '${2:-}'" "KWin did not activate $1 ${2:-}"
+    for _ in $(seq 1 30); do
+      if active_is "$1" "${2:-}"; then return 0; fi
+      sleep 0.1
+    done
+  done
+  fail "KWin did not activate $1 ${2:-}"
 }
 active_is() { # resource class, caption
   local mark="vel-active-$RANDOM$RANDOM"
