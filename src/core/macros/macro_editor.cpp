@@ -477,10 +477,7 @@ void MacroEditor::deleteGroup() {
         return;
     }
     m_groups.loadGroupList(m_macroFolder, m_table);
-    std::size_t group = 0;
-    while (group < m_groups.groupCount && m_groups.groupNames[group] != name) {
-        ++group;
-    }
+    const std::size_t group = m_groups.groupNumber(name);
     if (group == m_groups.groupCount) {
         loadMacroNames();
         rebuildGroupList();
@@ -854,10 +851,7 @@ void MacroEditor::renameGroup(int row, const GroupRow& entry, std::u16string_vie
         return;
     }
     m_groups.readGroupList(m_macroFolder, m_table);
-    std::size_t group = 0;
-    while (group < m_groups.groupCount && m_groups.groupNames[group] != shownName) {
-        ++group;
-    }
+    const std::size_t group = m_groups.groupNumber(shownName);
     if (group == m_groups.groupCount) {
         loadMacroNames();
         rebuildGroupList();

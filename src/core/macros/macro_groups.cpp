@@ -64,6 +64,14 @@ bool MacroGroups::hasGroupNamed(std::u16string_view name, std::size_t except) co
     return false;
 }
 
+std::size_t MacroGroups::groupNumber(std::u16string_view name) const {
+    std::size_t group = 0;
+    while (group < groupCount && groupNames[group] != name) {
+        ++group;
+    }
+    return group;
+}
+
 void MacroGroups::readGroupList(const std::filesystem::path& folder, GroupMacroTable& table) {
     const IniFile ini = IniFile(listPath(folder)).snapshot();
     groupCount = static_cast<std::uint8_t>(

@@ -60,6 +60,8 @@ struct MacroGroups {
 
     // Whether some group other than except (pass kMaxGroups for none) is named name.
     bool hasGroupNamed(std::u16string_view name, std::size_t except = kMaxGroups) const;
+    // The number of the group named so, or groupCount when none is.
+    std::size_t groupNumber(std::u16string_view name) const;
 
     // Reads the group list file. Returns false when the file does not exist (the caller shows
     // the message; the list is then empty). Sets currentGroup to 0 when groups were read.
