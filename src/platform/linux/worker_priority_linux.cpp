@@ -64,11 +64,17 @@ void askNice() {
 }
 
 // The property as a number whatever integer type the service gives it; nothing if absent.
-std::optional<std::int64_t> integerProperty(GVariant* properties, const char* name) {
-    GVariant* value = g_variant_lookup_value(properties, name, nullptr);
-    if (value == nullptr) {
+// Asked one by one: the service answers Properties.Get but not GetAll.
+std::optional<std::int64_t> integerProperty(GDBusConnection* bus, const char* name) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, kRealtimeKitName, kRealtimeKitPath, "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", kRealtimeKitName, name), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, kRealtimeKitTimeoutMs, nullptr, nullptr);
+    if (reply == nullptr) {
         return std::nullopt;
     }
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
     std::optional<std::int64_t> number;
     if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
         number = g_variant_get_int32(value);
@@ -78,23 +84,17 @@ std::optional<std::int64_t> integerProperty(GVariant* properties, const char* na
         number = g_variant_get_uint32(value);
     }
     g_variant_unref(value);
+    g_variant_unref(reply);
     return number;
 }
 
 std::optional<RealtimeKitLimits> readRealtimeKitLimits(GDBusConnection* bus) {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, kRealtimeKitName, kRealtimeKitPath, "org.freedesktop.DBus.Properties", "GetAll",
-        g_variant_new("(s)", kRealtimeKitName), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE,
-        kRealtimeKitTimeoutMs, nullptr, nullptr);
-    if (reply == nullptr) {
+    const auto maxPriority = integerProperty(bus, "MaxRealtimePriority");
+    if (!maxPriority) {
         return std::nullopt;
     }
-    GVariant* properties = g_variant_get_child_value(reply, 0);
-    const auto maxPriority = integerProperty(properties, "MaxRealtimePriority");
-    const auto rtTime = integerProperty(properties, "RTTimeUSecMax");
-    g_variant_unref(properties);
-    g_variant_unref(reply);
-    if (!maxPriority || !rtTime) {
+    const auto rtTime = integerProperty(bus, "RTTimeUSecMax");
+    if (!rtTime) {
         return std::nullopt;
     }
     return RealtimeKitLimits{*maxPriority, *rtTime};

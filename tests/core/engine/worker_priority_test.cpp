@@ -103,8 +103,9 @@ TEST(WorkerPriorityTest, RealtimeKitRequestKeepsWithinTheServiceAndTheHardLimit)
     }
 }
 
-// A stand-in for the RealtimeKit service: answers its properties and records the threads it
-// is asked to make real-time (it grants or refuses, it changes nothing).
+// A stand-in for the RealtimeKit service: answers its properties one at a time, as the service
+// does (it has no GetAll), and records the threads it is asked to make real-time (it grants or
+// refuses, it changes nothing).
 class FakeRealtimeKit {
 public:
     FakeRealtimeKit(const test::PrivateSessionBus& bus, std::int32_t maxPriority,
@@ -155,6 +156,8 @@ private:
             const guint object = g_dbus_connection_register_object(
                 connection, "/org/freedesktop/RealtimeKit1", node->interfaces[0], &vtable, this,
                 nullptr, nullptr);
+            g_dbus_connection_add_filter(connection, &FakeRealtimeKit::refuseGetAll, nullptr,
+                                         nullptr);
             GVariant* owned = g_dbus_connection_call_sync(
                 connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                 "RequestName", g_variant_new("(su)", "org.freedesktop.RealtimeKit1", 0u), nullptr,
@@ -218,6 +221,28 @@ private:
             g_dbus_method_invocation_return_dbus_error(
                 invocation, "org.freedesktop.DBus.Error.AccessDenied", "Operation not permitted");
         }
+    }
+
+    // The service answers GetAll as a method it does not know; GDBus would answer it for the
+    // registered properties, so the call is taken off before it gets there.
+    static GDBusMessage* refuseGetAll(GDBusConnection* connection, GDBusMessage* message,
+                                      gboolean incoming, gpointer) {
+        if (!incoming ||
+            g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+            g_strcmp0(g_dbus_message_get_interface(message), "org.freedesktop.DBus.Properties") !=
+                0 ||
+            g_strcmp0(g_dbus_message_get_member(message), "GetAll") != 0) {
+            return message;
+        }
+        GDBusMessage* error =
+            g_dbus_message_new_method_error(message, "org.freedesktop.DBus.Error.UnknownMethod",
+                                            "Method \"GetAll\" with signature \"s\" on interface "
+                                            "\"org.freedesktop.DBus.Properties\" doesn't exist");
+        g_dbus_connection_send_message(connection, error, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                       nullptr);
+        g_object_unref(error);
+        g_object_unref(message);
+        return nullptr;
     }
 
     static GVariant* onProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
