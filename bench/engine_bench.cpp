@@ -8,6 +8,7 @@
 #include "core/device/vendor_report.h"
 #include "core/engine/event_reader_thread.h"
 #include "core/engine/function_executor_thread.h"
+#include "core/engine/macro_player.h"
 #include "core/engine/null_program_launcher.h"
 #include "core/engine/vendor_key_output.h"
 #include "platform/linux/worker_priority_linux.h"
@@ -21,9 +22,13 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <latch>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -116,10 +121,28 @@ struct Engine {
         host.buttons[kMacroDevice - 1].function = 256;
         host.groupCounts[0] = 1;
     }
-    // As the programs start them: raised priority where allowed, precise wake-ups.
+    // As the programs start them: raised priority where allowed, precise wake-ups. Returns once
+    // both workers have their priority, so no measurement waits for a RealtimeKit answer.
     void start() {
-        reader.start(&platform::raiseWorkerPriority);
-        executor.start(&platform::raiseWorkerPriority);
+        std::latch raised(2);
+        reader.start([this, &raised] {
+            readerPriority = platform::raiseWorkerPriority();
+            raised.count_down();
+        });
+        executor.start([this, &raised] {
+            executorPriority = platform::raiseWorkerPriority();
+            raised.count_down();
+        });
+        raised.wait();
+    }
+    // The priority each worker was granted, as the program's trace names it: "rr", "rtkit" or
+    // "nice"; "?" for a worker that has not started yet.
+    std::string priorityLabel() const {
+        const auto name = [](const std::optional<platform::WorkerPriority>& granted) {
+            return granted ? std::string(platform::workerPriorityName(*granted)) : "?";
+        };
+        return "priority reader " + name(readerPriority.load()) + " executor " +
+               name(executorPriority.load());
     }
     ~Engine() {
         executor.stop();
@@ -137,6 +160,8 @@ struct Engine {
     test::FakeEngineHost host;
     ExecutorSignals signals;
     ExecutorWakeup wakeup;
+    std::atomic<std::optional<platform::WorkerPriority>> readerPriority;
+    std::atomic<std::optional<platform::WorkerPriority>> executorPriority;
     SteadyEngineClock readerClock;
     SteadyEngineClock clock;
     EventReaderThread reader{link, host, signals, wakeup, readerClock};
@@ -156,11 +181,34 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
+// With VEL_ENGINE_BENCH_TIMES set to a folder, each benchmark writes its raw times there, one
+// per line in nanoseconds of CLOCK_MONOTONIC (the steady clock), so single late steps can be
+// found in a kernel trace taken with the same clock.
+void writeTimes(const std::string& name, const std::vector<Clock::time_point>& times) {
+    const char* folder = std::getenv("VEL_ENGINE_BENCH_TIMES");
+    if (folder == nullptr) {
+        return;
+    }
+    const std::string path = std::string(folder) + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return;
+    }
+    for (const auto& at : times) {
+        std::fprintf(file, "%lld\n", static_cast<long long>(at.time_since_epoch().count()));
+    }
+    if (std::fclose(file) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    }
+}
+
 // Press of a media button until its consumer report reaches the mouse.
 void BM_PressToFirstReport(benchmark::State& state) {
     Engine engine;
     engine.start();
     std::vector<double> latencies;
+    std::vector<Clock::time_point> times;
     for (auto _ : state) {
         engine.timing.clear();
         const auto served = engine.executor.servedPresses();
@@ -170,6 +218,8 @@ void BM_PressToFirstReport(benchmark::State& state) {
         const auto latency = engine.timing.sent().front().at - pressed;
         state.SetIterationTime(std::chrono::duration<double>(latency).count());
         latencies.push_back(microseconds(latency));
+        times.push_back(pressed);
+        times.push_back(pressed + latency);
         engine.mouse.release(Engine::kMediaDevice);
         while (engine.executor.servedPresses() == served || !engine.executor.idle()) {
             std::this_thread::sleep_for(100us);
@@ -179,13 +229,17 @@ void BM_PressToFirstReport(benchmark::State& state) {
     }
     state.counters["median_us"] = percentile(latencies, 0.5);
     state.counters["p99_us"] = percentile(latencies, 0.99);
+    state.counters["max_us"] = percentile(latencies, 1.0);
+    state.SetLabel(engine.priorityLabel());
+    writeTimes("press_and_report", times);
 }
 BENCHMARK(BM_PressToFirstReport)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // A macro of 200 steps with the given delay: how far each step's interval is from the delay,
-// and how late the last step is against the schedule. At 15 ms, the minimum, every step waits
-// at least 15 ms after the previous one went out, so wake-up latency adds up; with room in the
-// delay the schedule absorbs it.
+// how late the last step is against the plain schedule (total drift), and against the schedule
+// the player's rule makes of the sends as they happened (drift beyond the design). At 15 ms,
+// the minimum, every step waits at least 15 ms after the previous one went out, so wake-up
+// latency adds up by design; with room in the delay the schedule absorbs it.
 void BM_MacroStepTiming(benchmark::State& state) {
     constexpr std::size_t kSteps = 200;
     const auto kDelay = std::chrono::milliseconds(state.range(0));
@@ -199,7 +253,9 @@ void BM_MacroStepTiming(benchmark::State& state) {
         MacroRecord::make(u"bench", MacroMode::Once, 1, steps);
     engine.start();
     std::vector<double> errors;
+    std::vector<Clock::time_point> times;
     double drift = 0;
+    double driftBeyondDesign = 0;
     for (auto _ : state) {
         engine.timing.clear();
         engine.mouse.press(Engine::kMacroDevice);
@@ -209,7 +265,20 @@ void BM_MacroStepTiming(benchmark::State& state) {
             const auto interval = sent[s].at - sent[s - 1].at;
             errors.push_back(std::abs(microseconds(interval - kDelay)));
         }
-        drift = microseconds(sent[kSteps - 1].at - sent[0].at - (kSteps - 1) * kDelay);
+        // Where the player's rule puts the last step given the sends as they happened: one
+        // delay after the previous step was due, but never sooner than the minimum after the
+        // previous step went out. At the minimum delay every late wake-up moves the rest of
+        // the macro (the rule allows no shorter gap); with room in the delay it is taken back.
+        auto due = sent[0].at;
+        for (std::size_t s = 1; s < kSteps; ++s) {
+            due = std::max(due + kDelay, sent[s - 1].at + MacroPlayer::kMinStepDelay);
+        }
+        for (const auto& report : sent) {
+            times.push_back(report.at);
+        }
+        drift =
+            std::max(drift, microseconds(sent[kSteps - 1].at - sent[0].at - (kSteps - 1) * kDelay));
+        driftBeyondDesign = std::max(driftBeyondDesign, microseconds(sent[kSteps - 1].at - due));
         engine.mouse.release(Engine::kMacroDevice);
         while (!engine.executor.idle()) {
             std::this_thread::sleep_for(1ms);
@@ -217,7 +286,12 @@ void BM_MacroStepTiming(benchmark::State& state) {
     }
     state.counters["step_error_median_us"] = percentile(errors, 0.5);
     state.counters["step_error_p99_us"] = percentile(errors, 0.99);
+    state.counters["step_error_max_us"] = percentile(errors, 1.0);
+    // The worst of the iterations: the last step against the first, and against the rule.
     state.counters["total_drift_us"] = drift;
+    state.counters["drift_beyond_design_us"] = driftBeyondDesign;
+    state.SetLabel(engine.priorityLabel());
+    writeTimes("steps_" + std::to_string(state.range(0)) + "ms", times);
 }
 BENCHMARK(BM_MacroStepTiming)->Arg(15)->Arg(20)->Iterations(3)->Unit(benchmark::kMillisecond);
 
