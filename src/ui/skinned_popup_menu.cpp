@@ -150,6 +150,17 @@ bool SkinnedPopupMenu::event(QEvent* event) {
         }
         return true;
     }
+    case QEvent::Enter: {
+        // A compositor may say only where the pointer entered and send no move until it
+        // moves again: the row it stopped on lights, and opens its sub-menu, as a move there
+        // would.
+        auto* enter = static_cast<QEnterEvent*>(event);
+        QMouseEvent move(QEvent::MouseMove, enter->position(), enter->globalPosition(),
+                         Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(this, &move);
+        break;
+    }
     default:
         break;
     }
