@@ -12,8 +12,12 @@ set -euo pipefail
 bin="$1"
 data_build="$2"
 compositor="${3:-weston}"
-# mutter wants a session bus of its own.
-if [ "$compositor" = mutter ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
+if [ "$compositor" = kwin ] && ! command -v kwin_wayland >/dev/null; then
+  echo "SKIP: kwin_wayland is not installed"
+  exit 77
+fi
+# mutter and KWin want a session bus of their own.
+if [ "$compositor" != weston ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
   VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 here="$(dirname "$0")"
@@ -36,9 +40,31 @@ case "$compositor" in
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
       --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
     ;;
+  kwin)
+    # KWin keeps settings and caches: in the scratch folder, not in the user's home.
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
+    mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    # KWin draws no desktop of its own: a picture shown on the whole screen, below every other
+    # window, borderless and never focused, stands in for it. KWin applies its rules before the
+    # window names its app id, while its class is still the program's name.
+    printf '%s\n' '[General]' count=1 rules=desktop '' '[desktop]' 'Description=the desktop' \
+      wmclass=weston-image wmclassmatch=1 below=true belowrule=2 \
+      position=0,0 positionrule=2 size=1600,1000 sizerule=2 noborder=true noborderrule=2 \
+      acceptfocus=false acceptfocusrule=2 >"$XDG_CONFIG_HOME/kwinrulesrc"
+    screen backdrop "$work/desktop.png" 1600,1000
+    # The installed binary carries a file capability a test machine may not grant; a copy
+    # without it runs (KWin finds its plugins by its own name, so the copy keeps it).
+    mkdir "$work/bin"
+    cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
+    "$work/bin/kwin_wayland" --x11-display "$display" --socket wayland-e2e --width 1600 \
+      --height 1000 >"$work/compositor.txt" 2>&1 &
+    ;;
   *) fail "no such compositor: $compositor" ;;
 esac
 wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
+if [ "$compositor" = kwin ]; then
+  WAYLAND_DISPLAY=wayland-e2e weston-image "$work/desktop.png" >"$work/desktop.txt" 2>&1 &
+fi
 e2e_on_failure() { tail -n 20 "$work/compositor.txt" "$work/out.txt" 2>/dev/null; }
 # Weston's X11 backend moves its own pointer by the X pointer's steps, from wherever it
 # started: pushed into two opposite corners it stands where the X pointer does.
