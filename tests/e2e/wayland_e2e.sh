@@ -136,8 +136,9 @@ shot before-menu
 cursor() { echo "$(($1 - 20)),$(($2 - 20)),56,56"; }
 row_box="$((ox + 616)),$((oy + 264)),350,40"
 # Where the cascade of that row belongs, with room around it: the simulated mouse's panel
-# outside it may change on its own.
-cascade_area="$((ox + 580)),$((oy + 200)),1000,800"
+# outside it may change on its own, and so may the buttons' numbers left of the rows, lit
+# with the row under the pointer whenever a busy machine gets round to it.
+cascade_area="$((ox + 610)),$((oy + 200)),1000,800"
 xdotool click 1
 menu=""
 for _ in $(seq 1 20); do
