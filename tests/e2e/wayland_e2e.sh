@@ -130,14 +130,21 @@ step "the function menu of the third button at its row's popup point"
 # Main page rows 25 + k: 616,168 + 48k, 350 x 40; the popup point is the row's bottom left.
 row_x=$((ox + 791))
 row_y=$((oy + 188 + 96))
-xdotool mousemove "$row_x" "$row_y"
-sleep 0.4
-shot before-menu
 cursor() { echo "$(($1 - 20)),$(($2 - 20)),56,56"; }
+# Moves the pointer onto a row from elsewhere and keeps the screen once the row is lit: a
+# picture taken sooner may still show the pointer, and what it lit, where they were.
+hover_row() { # x y row-box picture-name
+  local hx=$1 hy=$2 hbox=$3 hname=$4
+  shot before-hover
+  xdotool mousemove "$hx" "$hy"
+  wait_for '[ -n "$(shot "$hname"; screen changed "$work/before-hover.xwd" "$work/$hname.xwd" \
+    "$hbox" "$(cursor "$hx" "$hy")")" ]' "the row at $hx,$hy did not light under the pointer"
+}
 row_box="$((ox + 616)),$((oy + 264)),350,40"
+hover_row "$row_x" "$row_y" "$row_box" before-menu
 # Where the cascade of that row belongs, with room around it: the simulated mouse's panel
 # outside it may change on its own, and so may the buttons' numbers left of the rows, lit
-# with the row under the pointer whenever a busy machine gets round to it.
+# with the row under the pointer.
 cascade_area="$((ox + 610)),$((oy + 200)),1000,800"
 xdotool click 1
 menu=""
@@ -182,9 +189,7 @@ xdotool mousemove $((ox + 656)) $((oy + 640)) click 1
 wait_for '[ "$(config_key K2)" = 14 ]' "the choice was not saved: K2=$(config_key K2)"
 
 step "Escape closes an open menu"
-xdotool mousemove "$row_x" "$row_y"
-sleep 0.3
-shot before-escape
+hover_row "$row_x" "$row_y" "$row_box" before-escape
 menu_shown() {
   shot escape
   screen changed "$work/before-escape.xwd" "$work/escape.xwd" "$cascade_area" "$row_box" \
@@ -200,9 +205,7 @@ step "the left-button warning at the first row's popup point; its cancel opens n
 # where the menu would open.
 first_y=$((oy + 188))
 first_box="$((ox + 616)),$((oy + 168)),350,40"
-xdotool mousemove "$row_x" "$first_y"
-sleep 0.3
-shot before-warning
+hover_row "$row_x" "$first_y" "$first_box" before-warning
 warning_shown() {
   shot warning
   screen changed "$work/before-warning.xwd" "$work/warning.xwd" "$cascade_area" "$first_box" \
