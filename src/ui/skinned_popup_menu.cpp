@@ -150,6 +150,19 @@ bool SkinnedPopupMenu::event(QEvent* event) {
         }
         return true;
     }
+    case QEvent::Enter: {
+        // A compositor may say only where the pointer entered and send no move until it moves
+        // again: the row it stopped on lights, and opens its sub-menu, as a move there would.
+        // An entry off the rows hands nothing on.
+        auto* enter = static_cast<QEnterEvent*>(event);
+        if (onArea(enter->position().toPoint())) {
+            QMouseEvent move(QEvent::MouseMove, enter->position(), enter->globalPosition(),
+                             Qt::NoButton, QGuiApplication::mouseButtons(),
+                             QGuiApplication::keyboardModifiers());
+            mouseMoveEvent(&move);
+        }
+        break;
+    }
     default:
         break;
     }

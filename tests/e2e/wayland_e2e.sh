@@ -12,8 +12,12 @@ set -euo pipefail
 bin="$1"
 data_build="$2"
 compositor="${3:-weston}"
-# mutter wants a session bus of its own.
-if [ "$compositor" = mutter ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
+if [ "$compositor" = kwin ] && ! command -v kwin_wayland >/dev/null; then
+  echo "SKIP: kwin_wayland is not installed"
+  exit 77
+fi
+# mutter and KWin want a session bus of their own.
+if [ "$compositor" != weston ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
   VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 here="$(dirname "$0")"
@@ -36,9 +40,31 @@ case "$compositor" in
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
       --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
     ;;
+  kwin)
+    # KWin keeps settings and caches: in the scratch folder, not in the user's home.
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
+    mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    # KWin draws no desktop of its own: a picture shown on the whole screen, below every other
+    # window, borderless and never focused, stands in for it. KWin applies its rules before the
+    # window names its app id, while its class is still the program's name.
+    printf '%s\n' '[General]' count=1 rules=desktop '' '[desktop]' 'Description=the desktop' \
+      wmclass=weston-image wmclassmatch=1 below=true belowrule=2 \
+      position=0,0 positionrule=2 size=1600,1000 sizerule=2 noborder=true noborderrule=2 \
+      acceptfocus=false acceptfocusrule=2 >"$XDG_CONFIG_HOME/kwinrulesrc"
+    screen backdrop "$work/desktop.png" 1600,1000
+    # The installed binary carries a file capability a test machine may not grant; a copy
+    # without it runs (KWin finds its plugins by its own name, so the copy keeps it).
+    mkdir "$work/bin"
+    cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
+    "$work/bin/kwin_wayland" --x11-display "$display" --socket wayland-e2e --width 1600 \
+      --height 1000 >"$work/compositor.txt" 2>&1 &
+    ;;
   *) fail "no such compositor: $compositor" ;;
 esac
 wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
+if [ "$compositor" = kwin ]; then
+  WAYLAND_DISPLAY=wayland-e2e weston-image "$work/desktop.png" >"$work/desktop.txt" 2>&1 &
+fi
 e2e_on_failure() { tail -n 20 "$work/compositor.txt" "$work/out.txt" 2>/dev/null; }
 # Weston's X11 backend moves its own pointer by the X pointer's steps, from wherever it
 # started: pushed into two opposite corners it stands where the X pointer does.
@@ -104,14 +130,22 @@ step "the function menu of the third button at its row's popup point"
 # Main page rows 25 + k: 616,168 + 48k, 350 x 40; the popup point is the row's bottom left.
 row_x=$((ox + 791))
 row_y=$((oy + 188 + 96))
-xdotool mousemove "$row_x" "$row_y"
-sleep 0.4
-shot before-menu
 cursor() { echo "$(($1 - 20)),$(($2 - 20)),56,56"; }
+# Moves the pointer onto a row from elsewhere and keeps the screen once the row is lit: a
+# picture taken sooner may still show the pointer, and what it lit, where they were.
+hover_row() { # x y row-box picture-name
+  local hx=$1 hy=$2 hbox=$3 hname=$4
+  shot before-hover
+  xdotool mousemove "$hx" "$hy"
+  wait_for '[ -n "$(shot "$hname"; screen changed "$work/before-hover.xwd" "$work/$hname.xwd" \
+    "$hbox" "$(cursor "$hx" "$hy")")" ]' "the row at $hx,$hy did not light under the pointer"
+}
 row_box="$((ox + 616)),$((oy + 264)),350,40"
+hover_row "$row_x" "$row_y" "$row_box" before-menu
 # Where the cascade of that row belongs, with room around it: the simulated mouse's panel
-# outside it may change on its own.
-cascade_area="$((ox + 580)),$((oy + 200)),1000,800"
+# outside it may change on its own, and so may the buttons' numbers left of the rows, lit
+# with the row under the pointer.
+cascade_area="$((ox + 610)),$((oy + 200)),1000,800"
 xdotool click 1
 menu=""
 for _ in $(seq 1 20); do
@@ -155,9 +189,7 @@ xdotool mousemove $((ox + 656)) $((oy + 640)) click 1
 wait_for '[ "$(config_key K2)" = 14 ]' "the choice was not saved: K2=$(config_key K2)"
 
 step "Escape closes an open menu"
-xdotool mousemove "$row_x" "$row_y"
-sleep 0.3
-shot before-escape
+hover_row "$row_x" "$row_y" "$row_box" before-escape
 menu_shown() {
   shot escape
   screen changed "$work/before-escape.xwd" "$work/escape.xwd" "$cascade_area" "$row_box" \
@@ -173,9 +205,7 @@ step "the left-button warning at the first row's popup point; its cancel opens n
 # where the menu would open.
 first_y=$((oy + 188))
 first_box="$((ox + 616)),$((oy + 168)),350,40"
-xdotool mousemove "$row_x" "$first_y"
-sleep 0.3
-shot before-warning
+hover_row "$row_x" "$first_y" "$first_box" before-warning
 warning_shown() {
   shot warning
   screen changed "$work/before-warning.xwd" "$work/warning.xwd" "$cascade_area" "$first_box" \

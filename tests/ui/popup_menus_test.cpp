@@ -62,6 +62,7 @@ private slots:
     void directRowsAssignAndClose();
     void groupRowsOpenTheirSubMenus_data();
     void groupRowsOpenTheirSubMenus();
+    void enteringAtAGroupRowOpensItsSubMenu();
     void subMenuChoiceAssignsAndClosesTheCascade_data();
     void subMenuChoiceAssignsAndClosesTheCascade();
     void macroChoiceAssignsItsReference();
@@ -262,6 +263,19 @@ void PopupMenusTest::groupRowsOpenTheirSubMenus() {
     QVERIFY(next != nullptr && next != sub);
     QTRY_VERIFY(first.isNull());
     QVERIFY(hoverGroupRow(menu, 3) == nullptr);
+}
+
+void PopupMenusTest::enteringAtAGroupRowOpensItsSubMenu() {
+    start();
+    CMenuDlg* menu = openMenu(3);
+    QVERIFY(menu != nullptr);
+    // A compositor may say only where the pointer entered, with no move until it moves again.
+    const QPoint row = rowCentre(*menu, 7);
+    QEnterEvent enter(row, row, menu->mapToGlobal(row));
+    QApplication::sendEvent(menu, &enter);
+    QCOMPARE(menu->hoveredRow(), 7);
+    QVERIFY(menu->subMenu() != nullptr);
+    QVERIFY(menu->subMenu()->isVisible());
 }
 
 void PopupMenusTest::subMenuChoiceAssignsAndClosesTheCascade_data() {

@@ -12,6 +12,8 @@
                            how many of the points have (nearly) the same colour on both screens
   save SCREEN OUT.png [X,Y,W,H]
                            the screen, or a part of it, as a PNG picture
+  backdrop OUT.png W,H     a desktop picture of that size, its colours changing across and
+                           down, nothing in it black
 """
 import struct
 import sys
@@ -148,14 +150,31 @@ def save(screen_path, out, box):
     # Cut to the screen.
     x, y = max(x, 0), max(y, 0)
     w, h = min(w, screen[2] - x), min(h, screen[3] - y)
-    raw = b''.join(b'\0' + screen_row_rgb(screen, row)[3 * x:3 * (x + w)] for row in range(y, y + h))
+    write_png(out, w, h, [screen_row_rgb(screen, row)[3 * x:3 * (x + w)] for row in range(y, y + h)])
+    return 0
 
+
+def write_png(out, w, h, rgb_rows):
     def chunk(kind, body):
         return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
 
+    raw = b''.join(b'\0' + row for row in rgb_rows)
     with open(out, 'wb') as f:
         f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
                 chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def backdrop(out, w, h):
+    """Red grows across, green down, blue stays: no pixel is black."""
+    red = bytes(40 + x * 120 // w for x in range(w))
+    rows = []
+    for y in range(h):
+        row = bytearray(3 * w)
+        row[0::3] = red
+        row[1::3] = bytes([90 + y * 100 // h]) * w
+        row[2::3] = bytes([140]) * w
+        rows.append(bytes(row))
+    write_png(out, w, h, rows)
     return 0
 
 
@@ -168,6 +187,9 @@ def main(argv):
         return same(argv[2], argv[3], argv[4:])
     if len(argv) in (4, 5) and argv[1] == 'save':
         return save(argv[2], argv[3], argv[4] if len(argv) == 5 else None)
+    if len(argv) == 4 and argv[1] == 'backdrop':
+        w, h = numbers(argv[3])
+        return backdrop(argv[2], w, h)
     sys.exit(__doc__)
 
 

@@ -6,9 +6,27 @@
 # Makes $work and exports XDG_RUNTIME_DIR inside it.
 e2e_prepare() {
   work=$(mktemp -d)
-  trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+  trap 'e2e_end_jobs; rm -rf "$work"' EXIT
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Ends every background job and waits, up to five seconds, until they are gone: some write
+# their settings as they end (KWin does), into the folder about to be removed.
+e2e_end_jobs() {
+  local pids pid left
+  pids=$(jobs -p)
+  [ -n "$pids" ] || return 0
+  kill $pids 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    left=""
+    for pid in $pids; do
+      if kill -0 "$pid" 2>/dev/null; then left=1; fi
+    done
+    [ -n "$left" ] || return 0
+    sleep 0.1
+  done
+  kill -KILL $pids 2>/dev/null || true
 }
 
 e2e_copy_data() { # data-build-folder destination
