@@ -339,11 +339,17 @@ int CVEL_TamselApp::run() {
         dlg.setUrlOpener(tracedUrls.get());
     }
     connect(&instance, &SingleInstance::showRequested, &dlg, [&dlg](const QByteArray& token) {
-        // Read by Qt's Wayland activation when the window asks to be activated.
+        // Qt's Wayland platform hands the token to the compositor (xdg_activation_v1) when the
+        // window asks to be activated, and then takes it out of the environment. Nothing else
+        // reads it: it is taken out here too, so that no program a macro starts later is
+        // given a token meant for this window.
         if (!token.isEmpty()) {
             qputenv("XDG_ACTIVATION_TOKEN", token);
         }
         dlg.showAndRestore();
+        if (!token.isEmpty()) {
+            qunsetenv("XDG_ACTIVATION_TOKEN");
+        }
     });
     const platform::AutostartEntry autostart(platform::AutostartEntry::userConfigHome());
     dlg.setStartAtLoginHooks(StartAtLoginHooks{
