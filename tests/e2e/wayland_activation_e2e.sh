@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A second start raises the first one's window on a compositor that asks for an activation
-# token (mutter, nested in Xvfb). Another client's window covers the screen and has the
+# token (mutter or KWin, nested in Xvfb). Another client's window covers the screen and has the
 # keyboard; a second start with a token the compositor never gave leaves it so; one with the
 # token that client had the compositor mint from a click on it brings the first program's
 # window up and gives it the keyboard; so does the next token once the close control has
-# minimised the window, as it does on GNOME without a notification area. Judged on both ends
+# minimised the window, as it does on GNOME and Plasma without a notification area. Judged on both ends
 # of the protocol (the other client loses the keyboard, the program's main window gets it) and
 # on the pixels of Xvfb's screen.
 set -euo pipefail
@@ -12,6 +12,7 @@ set -euo pipefail
 bin="$1"
 data_build="$2"
 focus_client="$3"
+compositor="${4:-mutter}"
 if [ -z "${VEL_PRIVATE_BUS:-}" ]; then
   VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
@@ -24,10 +25,27 @@ e2e_screen_dir="$work/screen"
 mkdir "$e2e_screen_dir"
 e2e_start_x 1600x1000
 
-step "mutter"
-MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
-  --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
-wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "mutter did not start"
+step "$compositor"
+case "$compositor" in
+  mutter)
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
+      --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
+    desktop=GNOME
+    ;;
+  kwin)
+    # KWin keeps settings and caches: in the scratch folder, not in the user's home. The
+    # installed binary carries a file capability a test machine may not grant; a copy without
+    # it runs (KWin finds its plugins by its own name, so the copy keeps it).
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
+    mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/bin"
+    cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
+    "$work/bin/kwin_wayland" --x11-display "$DISPLAY" --socket wayland-e2e --width 1600 \
+      --height 1000 >"$work/compositor.txt" 2>&1 &
+    desktop=KDE
+    ;;
+  *) fail "no such compositor: $compositor" ;;
+esac
+wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
 e2e_on_failure() {
   tail -n 20 "$work/compositor.txt" "$work/client.txt" 2>/dev/null
   grep -v '^\[' "$work/out.txt" 2>/dev/null | tail -n 20
@@ -47,8 +65,9 @@ window_at() { screen find "$work/pictures/main.png" $strips "$e2e_screen_dir/Xvf
 window_shown() { window_at >/dev/null; }
 
 step "the program, its side of the protocol on its error output"
-# On GNOME, the close control minimises the window where there is no notification area.
-XDG_CURRENT_DESKTOP=GNOME WAYLAND_DEBUG=client "$bin/vel-tamsel" --simulate --data-dir "$data" >"$work/out.txt" 2>&1 &
+# On GNOME and Plasma, the close control minimises the window where there is no notification
+# area.
+XDG_CURRENT_DESKTOP=$desktop WAYLAND_DEBUG=client "$bin/vel-tamsel" --simulate --data-dir "$data" >"$work/out.txt" 2>&1 &
 app=$!
 wait_for window_shown "the main window is not on the screen"
 # The program's window surfaces, the first of them the main window.
@@ -59,7 +78,7 @@ main_surface=$(grep -o -m 1 'xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surf
 step "another client over the whole screen, with the keyboard"
 "$focus_client" >>"$work/client.txt" 2>&1 &
 wait_for "grep -q '^focus in$' '$work/client.txt'" "the other client did not get the keyboard"
-grep -q '^no activation$' "$work/client.txt" && fail "mutter offers no xdg_activation_v1"
+grep -q '^no activation$' "$work/client.txt" && fail "$compositor offers no xdg_activation_v1"
 wait_for '! window_shown' "the other client does not cover the program's window"
 
 step "a second start with a token the compositor never gave leaves the focus where it is"
@@ -81,7 +100,8 @@ since() { tail -n "+$(($2 + 1))" "$1"; }
 raise_with_new_token() { # which
   local token mark out_mark
   mark=$(wc -l <"$work/client.txt")
-  xdotool mousemove 800 500 click 1
+  # A corner the program's windows leave free (the notice opens in the middle).
+  xdotool mousemove 20 980 click 1
   wait_for "since '$work/client.txt' $mark | grep -q '^token '" \
     "the compositor gave no token for the click ($1)"
   token=$(since "$work/client.txt" "$mark" | sed -n 's/^token //p' | head -n 1)
