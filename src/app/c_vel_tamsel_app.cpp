@@ -1,9 +1,11 @@
 #include "app/c_vel_tamsel_app.h"
 
 #include "app/accessibility_bus_guard.h"
+#include "app/exit_sequence_once.h"
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
 #include "app/standard_error_presenter.h"
+#include "app/wayland_connection_loss.h"
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
 #include "core/settings/messages.h"
@@ -199,12 +201,10 @@ std::unique_ptr<QSocketNotifier> terminationSignalNotifier() {
                : std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
 }
 
-// Qt ends the process when the display connection breaks (the X server or the Wayland
-// compositor went away): with exit() for X11, so a handler registered here runs the part of the
-// exit sequence that needs no display; with _exit() for Wayland, after a warning that the
-// message handler installed here watches for.
+// Qt ends the process with exit() when the X server goes away: a handler registered here runs
+// the part of the exit sequence that needs no display. (A lost Wayland compositor ends it with
+// _exit(), which WaylandConnectionLoss covers.)
 CVEL_TamselDlg* g_windowAtExit = nullptr;
-QtMessageHandler g_previousMessageHandler = nullptr;
 
 extern "C" void runExitSequenceAtExit() {
     if (CVEL_TamselDlg* dlg = std::exchange(g_windowAtExit, nullptr)) {
@@ -212,28 +212,15 @@ extern "C" void runExitSequenceAtExit() {
     }
 }
 
-void watchForLostWayland(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection"))) {
-        runExitSequenceAtExit();
-    }
-    if (g_previousMessageHandler != nullptr) {
-        g_previousMessageHandler(type, context, text);
-    }
-}
-
-// Clears the pointer on every way out of run(), so neither handler sees a dead window.
+// Clears the pointer on every way out of run(), so the handler never sees a dead window.
 struct ExitSequenceAtExit {
     explicit ExitSequenceAtExit(CVEL_TamselDlg& dlg) {
         static const bool registered = std::atexit(runExitSequenceAtExit) == 0;
         if (registered) {
             g_windowAtExit = &dlg;
         }
-        g_previousMessageHandler = qInstallMessageHandler(watchForLostWayland);
     }
-    ~ExitSequenceAtExit() {
-        qInstallMessageHandler(g_previousMessageHandler);
-        g_windowAtExit = nullptr;
-    }
+    ~ExitSequenceAtExit() { g_windowAtExit = nullptr; }
     ExitSequenceAtExit(const ExitSequenceAtExit&) = delete;
     ExitSequenceAtExit& operator=(const ExitSequenceAtExit&) = delete;
 };
@@ -339,7 +326,12 @@ int CVEL_TamselApp::run() {
     // Before the first window: screen readers may ask for it as soon as it exists.
     const AccessibilityBusGuard accessibilityGuard;
     installSkinnedAccessibility();
-    CVEL_TamselDlg dlg(driver, runtime.hooks(), messages);
+    // Every way out runs the device's part of the exit sequence through this gate: a lost
+    // Wayland compositor runs it in whichever of Qt's threads reports the loss first.
+    DeviceHooks hooks = runtime.hooks();
+    ExitSequenceOnce deviceExit(std::move(hooks.exitSequence));
+    hooks.exitSequence = [&deviceExit] { deviceExit.run(); };
+    CVEL_TamselDlg dlg(driver, hooks, messages);
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
     if (TraceWriter* traceWriter = runtime.trace()) {
@@ -347,11 +339,17 @@ int CVEL_TamselApp::run() {
         dlg.setUrlOpener(tracedUrls.get());
     }
     connect(&instance, &SingleInstance::showRequested, &dlg, [&dlg](const QByteArray& token) {
-        // Read by Qt's Wayland activation when the window asks to be activated.
+        // Qt's Wayland platform hands the token to the compositor (xdg_activation_v1) when the
+        // window asks to be activated, and then takes it out of the environment. Nothing else
+        // reads it: it is taken out here too, so that no program a macro starts later is
+        // given a token meant for this window.
         if (!token.isEmpty()) {
             qputenv("XDG_ACTIVATION_TOKEN", token);
         }
         dlg.showAndRestore();
+        if (!token.isEmpty()) {
+            qunsetenv("XDG_ACTIVATION_TOKEN");
+        }
     });
     const platform::AutostartEntry autostart(platform::AutostartEntry::userConfigHome());
     dlg.setStartAtLoginHooks(StartAtLoginHooks{
@@ -370,6 +368,7 @@ int CVEL_TamselApp::run() {
     catchTerminationSignals();
     // Watched from before the first report: the display may go while the start runs.
     const ExitSequenceAtExit displayLost(dlg);
+    const WaylandConnectionLoss compositorLost([&deviceExit] { deviceExit.run(); });
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
         return dlg.startStatus();
