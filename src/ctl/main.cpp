@@ -218,8 +218,6 @@ int main(int argc, char** argv) {
         return vel::kExitFailure;
     }
 
-    vel::Driver driver(dataFolder.folder);
-    driver.loadStartupState();
-    vel::CtlContext context{driver, options, std::move(commandArgs), stdout, stderr};
-    return command->run(context);
+    return vel::runOnDataFolder(*command, dataFolder.folder, options, std::move(commandArgs),
+                                stdout, stderr);
 }
