@@ -47,6 +47,12 @@ struct CtlCommand {
 // Every command, in the order --help lists them.
 std::span<const CtlCommand> ctlCommands();
 
+// The command on the data folder, as one operation: the state a start loads, then the command,
+// with each data file parsed once however many of its keys are read.
+int runOnDataFolder(const CtlCommand& command, const std::filesystem::path& dataFolder,
+                    const CtlOptions& options, std::vector<std::string> args, std::FILE* out,
+                    std::FILE* err);
+
 int runShow(CtlContext& context);
 int runApply(CtlContext& context);
 int runRun(CtlContext& context);

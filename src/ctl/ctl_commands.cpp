@@ -1,6 +1,10 @@
 #include "ctl/ctl_command.h"
 
+#include "core/driver/driver.h"
+#include "core/settings/ini_read_scope.h"
+
 #include <array>
+#include <utility>
 
 namespace vel {
 
@@ -54,6 +58,16 @@ constexpr std::array kCommands{
 
 std::span<const CtlCommand> ctlCommands() {
     return kCommands;
+}
+
+int runOnDataFolder(const CtlCommand& command, const std::filesystem::path& dataFolder,
+                    const CtlOptions& options, std::vector<std::string> args, std::FILE* out,
+                    std::FILE* err) {
+    const IniReadScope operation;
+    Driver driver(dataFolder);
+    driver.loadStartupState();
+    CtlContext context{driver, options, std::move(args), out, err};
+    return command.run(context);
 }
 
 } // namespace vel

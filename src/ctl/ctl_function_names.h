@@ -13,5 +13,8 @@ class Driver;
 FunctionNames loadFunctionNames(const AppState& state, int language);
 // The driver's names for the language in force, and its macro names, as the window has them.
 void loadDisplayNames(Driver& driver);
+// The same names for naming the buttons only: the group list is read, and of the group files
+// only those of the macros named.
+void loadButtonNames(Driver& driver);
 
 } // namespace vel

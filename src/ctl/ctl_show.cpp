@@ -92,7 +92,7 @@ int runShow(CtlContext& context) {
         std::fprintf(context.err, "vel-tamsel-ctl: show takes only --json\n");
         return kExitUsage;
     }
-    loadDisplayNames(context.driver);
+    loadButtonNames(context.driver);
     if (json) {
         showJson(context.driver, context.out);
     } else {

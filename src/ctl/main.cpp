@@ -2,6 +2,7 @@
 // window would use, loads the same state, and runs one command on it.
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
+#include "core/settings/ini_read_scope.h"
 #include "ctl/ctl_command.h"
 #include "help/program_help.h"
 
@@ -204,6 +205,9 @@ int main(int argc, char** argv) {
         return command->run(context);
     }
 
+    // One operation from the look at the data folder to the end of the command: each data
+    // file is read once.
+    const vel::IniReadScope operation;
     vel::DataFolderInputs inputs;
     inputs.dataDirOption = options.dataDir;
     inputs.executableFolder = executableFolder(argc > 0 ? argv[0] : nullptr);
@@ -218,8 +222,6 @@ int main(int argc, char** argv) {
         return vel::kExitFailure;
     }
 
-    vel::Driver driver(dataFolder.folder);
-    driver.loadStartupState();
-    vel::CtlContext context{driver, options, std::move(commandArgs), stdout, stderr};
-    return command->run(context);
+    return vel::runOnDataFolder(*command, dataFolder.folder, options, std::move(commandArgs),
+                                stdout, stderr);
 }

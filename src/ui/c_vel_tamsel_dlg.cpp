@@ -3,6 +3,7 @@
 
 #include "core/driver/display_session.h"
 #include "core/driver/driver.h"
+#include "core/settings/ini_read_scope.h"
 #include "core/settings/messages.h"
 #include "core/settings/settings_edits.h"
 #include "core/skin/page_controls.h"
@@ -203,6 +204,8 @@ bool CVEL_TamselDlg::reloadLanguageLayouts() {
 }
 
 bool CVEL_TamselDlg::initDialog() {
+    // The start is one operation on the data files: each is parsed once for all its keys.
+    const IniReadScope startReads;
     if (m_hooks.startWorkers) {
         m_hooks.startWorkers();
     }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/settings/data_file.h"
+#include "core/settings/ini_read_scope.h"
 
 namespace vel {
 
@@ -73,8 +74,11 @@ std::string checkGivenFolder(const std::filesystem::path& folder) {
 
 // The settings file must be one the run can use; anything else in its place, or a file the
 // user may not read, is an error rather than a run on all-zero settings.
+// Within an operation the read that tells is the one its settings come from.
 std::string checkConfigFile(const std::filesystem::path& folder) {
-    const auto status = readDataFile(folder / kConfigFileName).status;
+    const auto path = folder / kConfigFileName;
+    auto scoped = IniReadScope::readStatusOf(path);
+    const auto status = scoped ? std::move(*scoped) : readDataFile(path).status;
     switch (status.state) {
     case DataFileState::Regular:
         return {};

@@ -8,6 +8,7 @@
 #include "core/macros/macro_file.h"
 #include "core/macros/macro_groups.h"
 #include "core/settings/data_file.h"
+#include "core/settings/ini_read_scope.h"
 #include "core/settings/ini_transaction.h"
 #include "core/settings/messages.h"
 #include "core/settings/product_key_map.h"
@@ -89,6 +90,7 @@ void Driver::loadMacros() {
     if (m_macros) {
         return;
     }
+    const IniReadScope operation;
     m_macros = std::make_unique<MacroEditor>(m_state.macroFolder, m_state.macroResetFolder,
                                              m_state.language);
     m_macros->setMessageSink([this](const std::u16string& text) { m_listener->showMessage(text); });
@@ -131,6 +133,7 @@ bool Driver::applySettings() {
 }
 
 bool Driver::applyAfter(const std::function<bool()>& change) {
+    const IniReadScope operation;
     std::optional<SettingsProfile> recorded;
     SettingsProfile startedFrom;
     SettingsProfile storedFrom;
@@ -208,6 +211,7 @@ void Driver::setListener(DriverListener* listener) noexcept {
 }
 
 void Driver::loadStartupState() {
+    const IniReadScope operation;
     // Temporaries of a writer that was killed; those of a writer still at work are kept.
     removeStaleTemporaries(m_state.appFolder);
     for (const int language : {0, 1}) {

@@ -9,6 +9,7 @@
 #include "core/settings/data_file.h"
 #include "core/settings/data_file_lock.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/ini_read_scope.h"
 #include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
 
@@ -31,6 +32,27 @@ std::filesystem::path fileForName(const std::filesystem::path& folder, std::u16s
 // A folder, FIFO or device named like a group file is no group file: it counts as missing.
 bool fileExists(const std::filesystem::path& path) {
     return !path.empty() && statDataFile(path).state == DataFileState::Regular;
+}
+
+// A listed group whose file is missing (and is no link to nothing), or whose name is no file
+// name, has no file: the list drops it.
+bool groupFileGone(const std::filesystem::path& file, const DataFileStatus& status) {
+    std::error_code error;
+    const bool link =
+        !file.empty() && std::filesystem::is_symlink(std::filesystem::symlink_status(file, error));
+    return status.state == DataFileState::Missing && !link;
+}
+
+// Whether the file can be read, from the read its names come from when an operation is open.
+DataFileStatus readStatus(const std::filesystem::path& file) {
+    if (auto status = IniReadScope::readStatusOf(file)) {
+        return std::move(*status);
+    }
+    return readDataFile(file).status;
+}
+
+DataFileStatus groupFileStatus(const std::filesystem::path& file) {
+    return file.empty() ? DataFileStatus{} : statDataFile(file);
 }
 
 std::size_t clampedGroupCount(std::int32_t count) {
@@ -86,6 +108,19 @@ void MacroGroups::readGroupList(const std::filesystem::path& folder, GroupMacroT
     }
 }
 
+void MacroGroups::readListedGroups(const std::filesystem::path& folder, GroupMacroTable& table) {
+    readGroupList(folder, table);
+    std::size_t g = 0;
+    while (g < groupCount) {
+        const auto file = groupFile(folder, g);
+        if (groupFileGone(file, groupFileStatus(file))) {
+            removeGroup(g);
+        } else {
+            ++g;
+        }
+    }
+}
+
 bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroTable& table) {
     const bool found = fileExists(listPath(folder));
     readGroupList(folder, table);
@@ -99,11 +134,8 @@ bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroT
     std::size_t g = 0;
     while (g < groupCount) {
         const auto file = groupFile(folder, g);
-        std::error_code error;
-        const bool link = !file.empty() &&
-                          std::filesystem::is_symlink(std::filesystem::symlink_status(file, error));
-        const auto status = file.empty() ? DataFileStatus{} : statDataFile(file);
-        if (status.state == DataFileState::Missing && !link) {
+        const auto status = groupFileStatus(file);
+        if (groupFileGone(file, status)) {
             removeGroup(g);
             dropped = true;
             continue;
@@ -112,9 +144,8 @@ bool MacroGroups::loadGroupList(const std::filesystem::path& folder, GroupMacroT
             skippedGroupFiles.push_back(file.string() + " is a link to nothing");
         } else if (status.state != DataFileState::Regular) {
             skippedGroupFiles.push_back(status.error);
-        } else if (const auto contents = readDataFile(file);
-                   contents.status.state != DataFileState::Regular) {
-            skippedGroupFiles.push_back(contents.status.error);
+        } else if (const auto read = readStatus(file); read.state != DataFileState::Regular) {
+            skippedGroupFiles.push_back(read.error);
         }
         ++g;
     }
@@ -138,21 +169,28 @@ bool MacroGroups::saveGroupList(const std::filesystem::path& folder) const {
 
 void MacroGroups::loadMacroNames(const std::filesystem::path& folder) {
     for (std::size_t g = 0; g < groupCount && g < kMaxGroups; ++g) {
-        const auto file = groupFile(folder, g);
-        if (file.empty() || !fileExists(file)) {
-            groupMacroCounts[g] = 0;
-            continue;
-        }
-        // One version of the file for its count and all its names, parsed once.
-        const IniFile ini = IniFile(file).snapshot();
-        const std::int32_t count = ini.readInt(kMacroSection, kMacroCountKey, kMacroCountUnits);
-        const std::size_t macros =
-            count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), kMaxMacros);
-        groupMacroCounts[g] = static_cast<std::int32_t>(macros);
-        for (std::size_t m = 0; m < macros; ++m) {
-            macroNames[g][m] = decodeMacroName(ini.readString(
-                kMacroSection, formatDecimal(static_cast<std::int64_t>(m)), kMacroValueDigits));
-        }
+        loadMacroNamesOf(folder, g);
+    }
+}
+
+void MacroGroups::loadMacroNamesOf(const std::filesystem::path& folder, std::size_t group) {
+    if (group >= groupCount || group >= kMaxGroups) {
+        return;
+    }
+    const auto file = groupFile(folder, group);
+    if (file.empty() || !fileExists(file)) {
+        groupMacroCounts[group] = 0;
+        return;
+    }
+    // One version of the file for its count and all its names, parsed once.
+    const IniFile ini = IniFile(file).snapshot();
+    const std::int32_t count = ini.readInt(kMacroSection, kMacroCountKey, kMacroCountUnits);
+    const std::size_t macros =
+        count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), kMaxMacros);
+    groupMacroCounts[group] = static_cast<std::int32_t>(macros);
+    for (std::size_t m = 0; m < macros; ++m) {
+        macroNames[group][m] = decodeMacroName(ini.readString(
+            kMacroSection, formatDecimal(static_cast<std::int64_t>(m)), kMacroValueDigits));
     }
 }
 

@@ -75,8 +75,14 @@ struct MacroGroups {
     void readGroupList(const std::filesystem::path& folder, GroupMacroTable& table);
     // Writes "macGrpNum" then the keys "0" to "29" (empty from groupCount on).
     bool saveGroupList(const std::filesystem::path& folder) const;
+    // The groups of the list as loadGroupList leaves them in memory (those without a file
+    // dropped), without reading a group file or writing the list: for a reader that names a
+    // few macros and reads only their groups' files.
+    void readListedGroups(const std::filesystem::path& folder, GroupMacroTable& table);
     // "macroNum" and the macro names of every group's file. Counts are clamped to 0-30.
     void loadMacroNames(const std::filesystem::path& folder);
+    // The same for one group.
+    void loadMacroNamesOf(const std::filesystem::path& folder, std::size_t group);
     // Rebuilds groupRows from the names, counts and expansion flags.
     void rebuildRows();
 

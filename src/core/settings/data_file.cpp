@@ -3,7 +3,10 @@
 #include "core/settings/data_file_lock.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
@@ -197,7 +200,49 @@ DataFileStatus statDataFile(const std::filesystem::path& path) {
     return classify(path, info);
 }
 
+namespace {
+
+std::atomic<DataFileReader*> g_reader{nullptr};
+
+// The replacements this process made, by path; every data file there is has one entry at most.
+struct Replacements {
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::uint64_t> counts;
+};
+
+Replacements& replacements() {
+    static Replacements all;
+    return all;
+}
+
+void countReplacement(const std::filesystem::path& path, const std::filesystem::path& target) {
+    auto& all = replacements();
+    const std::lock_guard lock(all.mutex);
+    ++all.counts[path.lexically_normal()];
+    if (target != path) {
+        ++all.counts[target.lexically_normal()];
+    }
+}
+
+} // namespace
+
 DataFileContents readDataFile(const std::filesystem::path& path) {
+    DataFileReader* reader = g_reader.load(std::memory_order_acquire);
+    return reader != nullptr ? reader->read(path) : readDataFileFromDisk(path);
+}
+
+DataFileReader* useDataFileReader(DataFileReader* reader) {
+    return g_reader.exchange(reader, std::memory_order_acq_rel);
+}
+
+std::uint64_t dataFileReplacementCount(const std::filesystem::path& path) {
+    auto& all = replacements();
+    const std::lock_guard lock(all.mutex);
+    const auto it = all.counts.find(path.lexically_normal());
+    return it == all.counts.end() ? 0 : it->second;
+}
+
+DataFileContents readDataFileFromDisk(const std::filesystem::path& path) {
     DataFileContents contents;
     const Descriptor fd(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
@@ -293,6 +338,7 @@ std::string replaceDataFile(const std::filesystem::path& path, std::string_view 
         ::unlink(temporary.c_str());
         return describe(path, "cannot be written: " + errnoText(cause));
     }
+    countReplacement(path, target);
     syncFolder(target.parent_path());
     return {};
 }

@@ -50,8 +50,31 @@ struct DataFileContents {
 DataFileStatus statDataFile(const std::filesystem::path& path);
 
 // Opens without blocking (a FIFO has no writer to wait for), checks the opened file, then reads
-// it whole. Anything but Regular comes back without bytes.
+// it whole. Anything but Regular comes back without bytes. Goes through the DataFileReader in
+// use, the disk unless one was set.
 DataFileContents readDataFile(const std::filesystem::path& path);
+
+// The port every data file read of the process goes through. The disk serves it; a test puts a
+// reader of its own in between to see which files an operation reads, and how often.
+class DataFileReader {
+public:
+    virtual ~DataFileReader() = default;
+    virtual DataFileContents read(const std::filesystem::path& path) = 0;
+};
+
+// Makes reader (null: the disk) the one readDataFile uses from now on, in every thread; returns
+// the one used before. The reader must outlive its use.
+DataFileReader* useDataFileReader(DataFileReader* reader);
+
+// The disk's read, what readDataFile does without a reader.
+DataFileContents readDataFileFromDisk(const std::filesystem::path& path);
+
+// How many times this process has replaced the data file at path (the path as written, or the
+// file a link there leads to). File times come from a coarse clock and a freed inode may be used
+// again, so a file this process replaced can look unchanged: a reader that keeps a parse across
+// reads takes a change of this count as a change of the file. It counts up once the new file
+// is in place.
+std::uint64_t dataFileReplacementCount(const std::filesystem::path& path);
 
 // Replaces the file at path (the target of a link, when path is one) with bytes, keeping its
 // permissions, or giving it `permissions` when set (a copy of a private file stays private, from

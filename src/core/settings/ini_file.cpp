@@ -1,6 +1,7 @@
 #include "core/settings/ini_file.h"
 
 #include "core/settings/ini_document.h"
+#include "core/settings/ini_read_scope.h"
 #include "core/settings/ini_transaction.h"
 #include "core/settings/text.h"
 
@@ -52,6 +53,9 @@ std::shared_ptr<const IniDocument> IniFile::document() const {
         // Not owned: the transaction outlives every read this thread makes inside it.
         return std::shared_ptr<const IniDocument>(std::shared_ptr<const IniDocument>{},
                                                   &edit->document());
+    }
+    if (auto parse = IniReadScope::documentOf(m_path)) {
+        return parse;
     }
     const auto status = statDataFile(m_path);
     if (status.state != DataFileState::Regular) {

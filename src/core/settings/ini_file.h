@@ -26,7 +26,8 @@ public:
     // a missing file, section or key reads as empty, and so does a file that is no data file
     // (see status). Section and key names compare without case; blanks around the value and
     // one pair of matching surrounding quotes are dropped. The file is parsed again only when
-    // it changed since the last read through this object (inode, size, modification time).
+    // it changed since the last read through this object (inode, size, modification time), or
+    // was changed shortly before it; within an IniReadScope the scope's one parse answers.
     std::u16string readString(std::u16string_view section, std::u16string_view key,
                               std::size_t maxUnits) const;
 

@@ -46,6 +46,11 @@ bool fileExists(const std::filesystem::path& path) {
     return statDataFile(path).state == DataFileState::Regular;
 }
 
+// Every entry of one layout from one parse of its file, however recently the file was written.
+IniFile layoutFile(const std::filesystem::path& path) {
+    return IniFile(path).snapshot();
+}
+
 std::optional<SkinLayout> loadButtonPos(const IniFile& ini, std::size_t count,
                                         const SkinMalformedHandler& onMalformed) {
     if (!fileExists(ini.path())) {
@@ -106,7 +111,7 @@ std::filesystem::path skinFilePath(const std::filesystem::path& skinFolder, std:
 std::optional<SkinLayout> loadMainLayout(const std::filesystem::path& skinFolder,
                                          std::int32_t language,
                                          const SkinMalformedHandler& onMalformed) {
-    const IniFile ini{skinFilePath(skinFolder, language, SkinFile::Main)};
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::Main));
     auto layout = loadButtonPos(ini, kMainEntryCount, onMalformed);
     if (!layout) {
         return layout;
@@ -121,14 +126,14 @@ std::optional<SkinLayout> loadMainLayout(const std::filesystem::path& skinFolder
 std::optional<SkinLayout> loadLightingLayout(const std::filesystem::path& skinFolder,
                                              std::int32_t language,
                                              const SkinMalformedHandler& onMalformed) {
-    const IniFile ini{skinFilePath(skinFolder, language, SkinFile::Lighting)};
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::Lighting));
     return loadButtonPos(ini, kLightingEntryCount, onMalformed);
 }
 
 std::optional<SkinLayout> loadAdvancedLayout(const std::filesystem::path& skinFolder,
                                              std::int32_t language,
                                              const SkinMalformedHandler& onMalformed) {
-    const IniFile ini{skinFilePath(skinFolder, language, SkinFile::Advanced)};
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::Advanced));
     auto layout = loadButtonPos(ini, kAdvancedEntryCount, onMalformed);
     if (layout) {
         const SkinRect slider = layout->rect(kDpiSliderEntry);
@@ -141,7 +146,7 @@ std::optional<SkinLayout> loadAdvancedLayout(const std::filesystem::path& skinFo
 std::optional<SkinLayout> loadMacroLayout(const std::filesystem::path& skinFolder,
                                           std::int32_t language,
                                           const SkinMalformedHandler& onMalformed) {
-    const IniFile ini{skinFilePath(skinFolder, language, SkinFile::Macro)};
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::Macro));
     auto layout = loadButtonPos(ini, kMacroEntryCount, onMalformed);
     if (layout) {
         layout->editBounds = boundsOf(readChecked(ini, kEdit, 1, onMalformed));
@@ -154,14 +159,14 @@ std::optional<SkinLayout> loadMacroLayout(const std::filesystem::path& skinFolde
 std::optional<SkinLayout> loadWarningLayout(const std::filesystem::path& skinFolder,
                                             std::int32_t language,
                                             const SkinMalformedHandler& onMalformed) {
-    const IniFile ini{skinFilePath(skinFolder, language, SkinFile::Warning)};
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::Warning));
     return loadButtonPos(ini, kWarningEntryCount, onMalformed);
 }
 
 std::optional<SkinLayout> loadKeyCaptureLayout(const std::filesystem::path& skinFolder,
                                                std::int32_t language,
                                                const SkinMalformedHandler& onMalformed) {
-    const IniFile ini{skinFilePath(skinFolder, language, SkinFile::KeyCapture)};
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::KeyCapture));
     return loadButtonPos(ini, kKeyCaptureEntryCount, onMalformed);
 }
 
