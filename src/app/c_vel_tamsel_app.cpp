@@ -1,6 +1,7 @@
 #include "app/c_vel_tamsel_app.h"
 
 #include "app/accessibility_bus_guard.h"
+#include "app/program_icon.h"
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
 #include "app/standard_error_presenter.h"
@@ -322,8 +323,7 @@ int CVEL_TamselApp::run() {
     } catch (const std::system_error&) {
         // No thread to be had: the first caption reads the list itself.
     }
-    setWindowIcon(
-        QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
+    setWindowIcon(programIcon(folder.folder));
 
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
