@@ -1,6 +1,8 @@
 #include "app/program_icon.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 namespace vel {
@@ -14,7 +16,14 @@ QIcon programIcon(const std::filesystem::path& dataFolder) {
     }
     QIcon icon;
     for (const QString& png : pngs) {
-        icon.addFile(icons.filePath(png));
+        // Read as PNG and nothing else: a reader left to detect the format asks every image
+        // plugin first, loading each (and the SVG library with its own).
+        QImageReader reader(icons.filePath(png), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
     }
     return icon;
 }
