@@ -392,7 +392,18 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return status;
     }
-    runtime.followFocus(&dlg, inputs.factoryFolder);
+    // Following the focused program needs the session bus (and GIO's bus client, loaded at its
+    // first use): after the first frame, which does not need it, or at once for a start
+    // without a window.
+    const auto followFocus = [&runtime, &dlg, factory = inputs.factoryFolder] {
+        runtime.followFocus(&dlg, factory);
+    };
+    if (dlg.isVisible()) {
+        connect(&dlg, &CVEL_TamselDlg::firstFramePainted, this, followFocus,
+                Qt::SingleShotConnection);
+    } else {
+        followFocus();
+    }
 
     // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;
