@@ -19,8 +19,8 @@ QFont pointFont(const QString& face, int tenths);
 // The fonts of the skinned pages and popups. Their captions are the product's own texts, which
 // the skin faces (Calibri and Arial, or their substitutes) hold every character of, Turkish
 // letters included: they are drawn without font merging, so no list of fallback fonts is
-// built for them (the greater part of the first paint's cost, more so with a desktop's many
-// fonts). A text the user typed (a macro's name shown as a button's function) may hold
+// built for them (a large part of the first paint's cost, the larger the more fonts a desktop
+// has). A text the user typed (a macro's name shown as a button's function) may hold
 // characters the face lacks: forText gives the same face with merging for such a text only.
 struct SkinFonts {
     static constexpr int kEnglishTenths = 107;
