@@ -2,6 +2,7 @@
 
 #include "app/accessibility_bus_guard.h"
 #include "app/exit_sequence_once.h"
+#include "app/program_icon.h"
 #include "app/program_runtime.h"
 #include "app/single_instance.h"
 #include "app/standard_error_presenter.h"
@@ -309,8 +310,7 @@ int CVEL_TamselApp::run() {
     } catch (const std::system_error&) {
         // No thread to be had: the first caption reads the list itself.
     }
-    setWindowIcon(
-        QIcon(QString::fromStdU16String((folder.folder / "icons" / "vel-tamsel.svg").u16string())));
+    setWindowIcon(programIcon(folder.folder));
 
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
@@ -391,7 +391,18 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return status;
     }
-    runtime.followFocus(&dlg, inputs.factoryFolder);
+    // Following the focused program needs the session bus (and GIO's bus client, loaded at its
+    // first use): after the first frame, which does not need it, or at once for a start
+    // without a window.
+    const auto followFocus = [&runtime, &dlg, factory = inputs.factoryFolder] {
+        runtime.followFocus(&dlg, factory);
+    };
+    if (dlg.isVisible()) {
+        connect(&dlg, &CVEL_TamselDlg::firstFramePainted, this, followFocus,
+                Qt::SingleShotConnection);
+    } else {
+        followFocus();
+    }
 
     // The simulated mouse's panel is not part of the window's first frame: it follows it.
     std::unique_ptr<SimulatedMousePanel> panel;

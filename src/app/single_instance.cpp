@@ -3,8 +3,7 @@
 #include "core/driver/display_session.h"
 
 #include <QCryptographicHash>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <unistd.h>
 
@@ -34,6 +33,12 @@ QByteArray SingleInstance::activationToken() {
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
+SingleInstance::~SingleInstance() {
+    for (const auto& [connection, bytes] : m_pending) {
+        ::close(connection);
+    }
+}
+
 QString SingleInstance::serverName() {
     // The abstract namespace is shared by every user of the machine: the user id and the
     // session's runtime folder keep one user's instance (or one test's) apart from another's.
@@ -44,45 +49,59 @@ QString SingleInstance::serverName() {
 }
 
 bool SingleInstance::askRunningInstanceToShow() {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(serverName());
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
-        return false;
-    }
     const QByteArray token = activationToken();
-    socket.write(token.isEmpty() ? kShowRequest + '\n' : kShowRequest + ' ' + token + '\n');
-    socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    return true;
+    const QByteArray request =
+        token.isEmpty() ? kShowRequest + '\n' : kShowRequest + ' ' + token + '\n';
+    return SingleInstanceSocket::send(serverName().toStdString(), request.toStdString(),
+                                      kConnectTimeoutMs);
 }
 
 bool SingleInstance::listen() {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (!m_server->listen(serverName())) {
+    if (!m_socket.listen(serverName().toStdString())) {
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine(kLongestRequest).trimmed();
-                    if (line == kShowRequest) {
-                        emit showRequested({});
-                    } else if (line.startsWith(kShowRequest + ' ')) {
-                        const QByteArray token = line.mid(kShowRequest.size() + 1);
-                        emit showRequested(usableToken(token) ? token : QByteArray());
-                    }
-                }
-                if (socket->bytesAvailable() > kLongestRequest) {
-                    socket->abort();
-                }
-            });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+    m_listening = new QSocketNotifier(m_socket.fd(), QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
+}
+
+void SingleInstance::acceptConnections() {
+    for (int connection = m_socket.accept(); connection >= 0; connection = m_socket.accept()) {
+        m_pending[connection];
+        auto* notifier = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this, connection, notifier] { readConnection(connection, notifier); });
+        // Bytes may have come with the connection itself.
+        readConnection(connection, notifier);
+    }
+}
+
+void SingleInstance::readConnection(int connection, QSocketNotifier* notifier) {
+    const auto found = m_pending.find(connection);
+    if (found == m_pending.end()) {
+        return;
+    }
+    std::vector<std::string> lines;
+    const auto state = SingleInstanceSocket::readLines(connection, found->second, lines,
+                                                       static_cast<std::size_t>(kLongestRequest));
+    if (state == SingleInstanceSocket::ReadState::Ended) {
+        m_pending.erase(found);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(connection);
+    }
+    for (const std::string& read : lines) {
+        if (read.size() > static_cast<std::size_t>(kLongestRequest)) {
+            continue;
+        }
+        const QByteArray line = QByteArray::fromStdString(read).trimmed();
+        if (line == kShowRequest) {
+            emit showRequested({});
+        } else if (line.startsWith(kShowRequest + ' ')) {
+            const QByteArray token = line.mid(kShowRequest.size() + 1);
+            emit showRequested(usableToken(token) ? token : QByteArray());
+        }
+    }
 }
 
 } // namespace vel

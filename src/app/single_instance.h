@@ -1,15 +1,20 @@
-// One running program per user: a local server in the abstract socket namespace (no stale
-// socket file after a crash, no race between two starts). A second start asks the first to
-// show its window and ends, handing on the activation token its launcher gave it
+// One running program per user: a listening socket in the abstract socket namespace (no stale
+// socket file after a crash, no race between two starts; SingleInstanceSocket). A second start asks
+// the first to show its window and ends, handing on the activation token its launcher gave it
 // (XDG_ACTIVATION_TOKEN, or DESKTOP_STARTUP_ID), without which a Wayland compositor does not
 // let the first raise its window. The request is one line: "show" or "show <token>".
 #pragma once
+
+#include "platform/linux/single_instance_socket.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <map>
+#include <string>
+
+class QSocketNotifier;
 
 namespace vel {
 
@@ -19,6 +24,7 @@ public:
     static constexpr const char* kBaseName = "CVEL_TamselApp";
 
     explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // The server name: the base name made unique per user session.
     static QString serverName();
@@ -35,7 +41,13 @@ signals:
     void showRequested(const QByteArray& token);
 
 private:
-    QLocalServer* m_server = nullptr;
+    void acceptConnections();
+    void readConnection(int connection, QSocketNotifier* notifier);
+
+    SingleInstanceSocket m_socket;
+    QSocketNotifier* m_listening = nullptr;
+    // Bytes of each open connection not yet ending in a line end.
+    std::map<int, std::string> m_pending;
 };
 
 } // namespace vel

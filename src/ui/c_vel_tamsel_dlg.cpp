@@ -288,7 +288,7 @@ void CVEL_TamselDlg::createMacroPage() {
     context.language = [this] { return m_driver.state().language; };
     context.layout = [this]() -> const SkinLayout& { return m_layouts.macro; };
     context.languageFont = [this]() -> const QFont& {
-        return m_fonts.languageFont(m_driver.state().language);
+        return m_fonts.typingFont(m_driver.state().language);
     };
     context.skinFolder = [this] { return m_driver.state().skinFolder; };
     context.iconFolder = m_driver.state().appFolder / "icons";

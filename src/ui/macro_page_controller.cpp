@@ -86,7 +86,6 @@ MacroPageController::MacroPageController(Context context, QObject* parent)
     m_chooseExport = [this](const std::filesystem::path& folder) {
         return chooseExportFile(m_context.window, folder);
     };
-    loadIcons();
     convertMenus();
 }
 
@@ -149,6 +148,11 @@ void MacroPageController::enterPage() {
     MacroEditor* ed = editor();
     if (ed == nullptr || shown()) {
         return;
+    }
+    // Drawn from their SVGs at the page's first showing: a start that never shows the page
+    // neither renders them nor loads the SVG library.
+    if (m_groupIcons.empty() && m_stepIcons.empty()) {
+        loadIcons();
     }
     const SkinLayout& layout = m_context.layout();
     m_repeatBox = new QLineEdit(m_context.window);

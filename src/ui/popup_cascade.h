@@ -48,6 +48,7 @@ public:
     // A skin picture through the main window's cache; keep it for one paint only.
     QImage picture(const QString& fileName) const;
     const QFont& languageFont() const;
+    const SkinFonts& fonts() const { return m_fonts; }
     // The name of fixed code 1-54 in the language in force.
     QString functionText(std::int32_t code) const;
     // Null before the macros are loaded.

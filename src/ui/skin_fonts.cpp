@@ -1,5 +1,10 @@
 #include "ui/skin_fonts.h"
 
+#include <QFontMetrics>
+#include <QList>
+
+#include <cstddef>
+
 namespace vel {
 
 void installFontSubstitutes() {
@@ -19,6 +24,42 @@ QFont pointFont(const QString& face, int tenths) {
     QFont font(face);
     font.setPixelSize(pointTenthsToPixels(tenths));
     font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QFont SkinFonts::exactFont(QFont font) {
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
+    return font;
+}
+
+QFont SkinFonts::mergingFont(QFont font) {
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+const QFont& SkinFonts::forText(const QFont& font, const QString& text) const {
+    const QFont* const exact[4] = {&languageFontEnglish, &languageFontOther, &smallFont, &dpiFont};
+    std::size_t which = 0;
+    while (which < 4 && exact[which] != &font) {
+        ++which;
+    }
+    if (which == 4) {
+        return font;
+    }
+    bool plain = true;
+    for (const QChar c : text) {
+        plain = plain && c.unicode() < 0x80;
+    }
+    // Every face here holds printable ASCII; anything else is looked up in the face itself.
+    if (plain) {
+        return font;
+    }
+    const QFontMetrics metrics(font);
+    for (const uint c : text.toUcs4()) {
+        if (!metrics.inFontUcs4(c)) {
+            return m_merging[which];
+        }
+    }
     return font;
 }
 

@@ -16,20 +16,41 @@ int pointTenthsToPixels(int tenths) noexcept;
 
 QFont pointFont(const QString& face, int tenths);
 
+// The fonts of the skinned pages and popups. Their captions are the product's own texts, which
+// the skin faces (Calibri and Arial, or their substitutes) hold every character of, Turkish
+// letters included: they are drawn without font merging, so no list of fallback fonts is
+// built for them (a large part of the first paint's cost, the larger the more fonts a desktop
+// has). A text the user typed (a macro's name shown as a button's function) may hold
+// characters the face lacks: forText gives the same face with merging for such a text only.
 struct SkinFonts {
     static constexpr int kEnglishTenths = 107;
     static constexpr int kOtherTenths = 102;
     static constexpr int kSmallTenths = 70;
     static constexpr int kDpiTenths = 107;
 
-    QFont languageFontEnglish = pointFont(QStringLiteral("Calibri"), kEnglishTenths);
-    QFont languageFontOther = pointFont(QStringLiteral("Calibri"), kOtherTenths);
-    QFont smallFont = pointFont(QStringLiteral("Arial"), kSmallTenths);
-    QFont dpiFont = pointFont(QStringLiteral("Calibri"), kDpiTenths);
+    QFont languageFontEnglish = exactFont(pointFont(QStringLiteral("Calibri"), kEnglishTenths));
+    QFont languageFontOther = exactFont(pointFont(QStringLiteral("Calibri"), kOtherTenths));
+    QFont smallFont = exactFont(pointFont(QStringLiteral("Arial"), kSmallTenths));
+    QFont dpiFont = exactFont(pointFont(QStringLiteral("Calibri"), kDpiTenths));
 
     const QFont& languageFont(int language) const {
         return language == 1 ? languageFontEnglish : languageFontOther;
     }
+    // The language font with merging, for the widgets where the user types (the macro lists
+    // and their editor).
+    const QFont& typingFont(int language) const {
+        return language == 1 ? m_merging[0] : m_merging[1];
+    }
+    // font (one of the fonts above) where it holds every character of text, else the same
+    // font with merging.
+    const QFont& forText(const QFont& font, const QString& text) const;
+
+private:
+    static QFont exactFont(QFont font);
+    static QFont mergingFont(QFont font);
+
+    QFont m_merging[4] = {mergingFont(languageFontEnglish), mergingFont(languageFontOther),
+                          mergingFont(smallFont), mergingFont(dpiFont)};
 };
 
 } // namespace vel

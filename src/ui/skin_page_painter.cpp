@@ -275,11 +275,12 @@ bool SkinPagePainter::reaches(const SkinRect& r, const QString& text, const QFon
 }
 
 void SkinPagePainter::drawCaption(QPainter& p, const SkinRect& r, const QString& text,
-                                  const QColor& colour, const QFont& font, int dx) const {
+                                  const QColor& colour, const QFont& skinFont, int dx) const {
     // drawCentredText's placement, with the measures remembered.
-    if (text.isEmpty() || !reaches(r, text, font, dx, 0)) {
+    if (text.isEmpty() || !reaches(r, text, skinFont, dx, 0)) {
         return;
     }
+    const QFont& font = m_fonts.forText(skinFont, text);
     FontWidths& known = widthsOf(font);
     const int x = centredTextOrigin(r.x, r.width, widthOf(known, text)) + dx;
     const int y = centredTextOrigin(r.y, r.height, known.height);

@@ -3,6 +3,7 @@
 #include "core/skin/popup_menu_rules.h"
 #include "core/skin/skin_rect.h"
 #include "ui/popup_cascade.h"
+#include "ui/skin_fonts.h"
 #include "ui/skin_image.h"
 
 #include <QCoreApplication>
@@ -67,8 +68,9 @@ QImage SkinnedPopupMenu::render() const {
 
 void SkinnedPopupMenu::drawRowTexts(QPainter& painter) const {
     for (std::int32_t row = 1; row <= m_rows; ++row) {
-        drawCentredText(painter, SkinRect{0, (row - 1) * m_rowHeight, m_width, m_rowHeight},
-                        rowText(row), Qt::white, m_cascade.languageFont());
+        const QString text = rowText(row);
+        drawCentredText(painter, SkinRect{0, (row - 1) * m_rowHeight, m_width, m_rowHeight}, text,
+                        Qt::white, m_cascade.fonts().forText(m_cascade.languageFont(), text));
     }
 }
 

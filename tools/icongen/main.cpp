@@ -2,6 +2,9 @@
 // picture as the tray icon: PNGs of the sizes launchers ask for and the scalable original.
 //   vel-tamsel-icongen --svg FILE --out THEME_FOLDER SIZE...
 // writes THEME_FOLDER/SIZExSIZE/apps/vel-tamsel.png per size and scalable/apps/vel-tamsel.svg.
+//   vel-tamsel-icongen --flat --svg FILE --out FOLDER SIZE...
+// writes FOLDER/vel-tamsel-SIZE.png per size only: the window's and the tray's icon, read at
+// start as PNGs so the program draws no SVG before its first frame.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,8 +42,11 @@ int main(int argc, char** argv) {
     QString svgPath;
     QString outFolder;
     QList<int> sizes;
+    bool flat = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--svg") && i + 1 < args.size()) {
+        if (args[i] == QLatin1String("--flat")) {
+            flat = true;
+        } else if (args[i] == QLatin1String("--svg") && i + 1 < args.size()) {
             svgPath = args[++i];
         } else if (args[i] == QLatin1String("--out") && i + 1 < args.size()) {
             outFolder = args[++i];
@@ -54,7 +60,7 @@ int main(int argc, char** argv) {
         }
     }
     if (svgPath.isEmpty() || outFolder.isEmpty() || sizes.isEmpty()) {
-        return fail(QStringLiteral("usage: --svg FILE --out THEME_FOLDER SIZE..."));
+        return fail(QStringLiteral("usage: [--flat] --svg FILE --out FOLDER SIZE..."));
     }
     QFile svgFile(svgPath);
     if (!svgFile.open(QIODevice::ReadOnly)) {
@@ -74,10 +80,15 @@ int main(int argc, char** argv) {
             painter.setRenderHint(QPainter::Antialiasing);
             renderer.render(&painter, QRectF(0, 0, size, size));
         }
-        const QString path = out.filePath(QStringLiteral("%1x%1/apps/vel-tamsel.png").arg(size));
+        const QString path = out.filePath((flat ? QStringLiteral("vel-tamsel-%1.png")
+                                                : QStringLiteral("%1x%1/apps/vel-tamsel.png"))
+                                              .arg(size));
         if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
             return fail(path + QStringLiteral(": cannot write"));
         }
+    }
+    if (flat) {
+        return 0;
     }
     const QString scalable = out.filePath(QStringLiteral("scalable/apps/vel-tamsel.svg"));
     if (!writeFile(scalable, svg)) {

@@ -27,7 +27,19 @@ struct GnomePointerSettings::Settings {
     }
 };
 
-GnomePointerSettings::GnomePointerSettings() {
+GnomePointerSettings::GnomePointerSettings() = default;
+
+GnomePointerSettings::Settings* GnomePointerSettings::settings() {
+    // Opened at the first read: before it (a session without the mouse never reads) the
+    // program loads neither GIO nor the settings backend's modules.
+    if (!m_opened) {
+        m_opened = true;
+        open();
+    }
+    return m_settings.get();
+}
+
+void GnomePointerSettings::open() {
     // Without a real backend the value would live in this process only.
     GSettingsBackend* backend = g_settings_backend_get_default();
     const bool memoryOnly = backend == nullptr ||
@@ -64,17 +76,19 @@ std::int32_t GnomePointerSettings::fromDesktopSpeed(double desktopSpeed) {
 }
 
 std::optional<std::int32_t> GnomePointerSettings::readPointerSpeed() {
-    if (!m_settings) {
+    Settings* const opened = settings();
+    if (opened == nullptr) {
         return std::nullopt;
     }
-    return fromDesktopSpeed(g_settings_get_double(m_settings->settings, kSpeedKey));
+    return fromDesktopSpeed(g_settings_get_double(opened->settings, kSpeedKey));
 }
 
 void GnomePointerSettings::writePointerSpeed(std::int32_t speed) {
-    if (!m_settings) {
+    Settings* const opened = settings();
+    if (opened == nullptr) {
         return;
     }
-    g_settings_set_double(m_settings->settings, kSpeedKey, toDesktopSpeed(speed));
+    g_settings_set_double(opened->settings, kSpeedKey, toDesktopSpeed(speed));
     // The program may end right after this write; the backend writes asynchronously.
     g_settings_sync();
 }

@@ -3,6 +3,7 @@
 // linearly with 10 at 0: (speed - 10) / 10, cut at -1. Where the schema is absent, or only
 // the in-memory settings backend exists (no desktop session), the read fails and the write
 // is skipped. Wheel scroll lines have no desktop setting on Linux: that read always fails.
+// The settings are opened at the first read or write, which comes only with the mouse there.
 #pragma once
 
 #include "core/device/system_pointer_settings.h"
@@ -27,6 +28,10 @@ public:
 
 private:
     struct Settings;
+    Settings* settings();
+    void open();
+
+    bool m_opened = false;
     std::unique_ptr<Settings> m_settings; // null where the desktop has no such setting
 };
 

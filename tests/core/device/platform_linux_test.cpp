@@ -1,11 +1,14 @@
 // The Linux backend where it can run without the mouse: the read/wake loop on a FIFO standing
-// in for a hidraw node, errors with their context, and the desktop speed mapping.
+// in for a hidraw node, errors with their context, the desktop speed mapping and the
+// single-instance socket.
 #include "platform/linux/hid_transport_hidraw.h"
+#include "platform/linux/single_instance_socket.h"
 #include "platform/linux/system_pointer_settings_gnome.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +114,69 @@ TEST(GnomePointerSettingsTest, WindowsScaleMapsLinearlyWithTheMiddleAtZero) {
 TEST(GnomePointerSettingsTest, WheelLinesHaveNoDesktopSetting) {
     GnomePointerSettings settings;
     EXPECT_FALSE(settings.readWheelLines().has_value());
+}
+
+std::string uniqueSocketName(const char* what) {
+    return "vel-test-" + std::to_string(::getpid()) + "-" + what;
+}
+
+// Reads from an accepted connection until it ends or stays open with nothing more to read.
+SingleInstanceSocket::ReadState readAll(int connection, std::string& pending,
+                                        std::vector<std::string>& lines) {
+    for (int turn = 0; turn < 100; ++turn) {
+        pollfd watched{connection, POLLIN, 0};
+        if (::poll(&watched, 1, 1000) <= 0) {
+            return SingleInstanceSocket::ReadState::Open;
+        }
+        if (SingleInstanceSocket::readLines(connection, pending, lines, 16) ==
+            SingleInstanceSocket::ReadState::Ended) {
+            return SingleInstanceSocket::ReadState::Ended;
+        }
+    }
+    return SingleInstanceSocket::ReadState::Open;
+}
+
+TEST(SingleInstanceSocketTest, OneListenerPerNameAndTheNameIsFreeAgainWhenItEnds) {
+    const std::string name = uniqueSocketName("taken");
+    EXPECT_FALSE(SingleInstanceSocket::send(name, "show\n", 1000)); // nobody listens
+    {
+        SingleInstanceSocket first;
+        ASSERT_TRUE(first.listen(name));
+        SingleInstanceSocket second;
+        EXPECT_FALSE(second.listen(name));
+        EXPECT_EQ(second.fd(), -1);
+    }
+    // A listener that is gone (ended or crashed) leaves nothing that blocks the next start.
+    SingleInstanceSocket next;
+    EXPECT_TRUE(next.listen(name));
+    EXPECT_FALSE(SingleInstanceSocket().listen(std::string(200, 'x'))); // too long a name
+}
+
+TEST(SingleInstanceSocketTest, RequestsArriveAsLinesAndAnOverlongOneEndsTheConnection) {
+    const std::string name = uniqueSocketName("lines");
+    SingleInstanceSocket listener;
+    ASSERT_TRUE(listener.listen(name));
+    EXPECT_EQ(listener.accept(), -1); // nobody waits
+
+    ASSERT_TRUE(SingleInstanceSocket::send(name, "show\nshow tok_1\npart", 1000));
+    int connection = listener.accept();
+    ASSERT_GE(connection, 0);
+    std::string pending;
+    std::vector<std::string> lines;
+    EXPECT_EQ(readAll(connection, pending, lines), SingleInstanceSocket::ReadState::Ended);
+    EXPECT_EQ(lines, (std::vector<std::string>{"show", "show tok_1"}));
+    EXPECT_EQ(pending, "part"); // no line end before the peer closed: not a request
+    ::close(connection);
+
+    ASSERT_TRUE(SingleInstanceSocket::send(name, std::string(40, 'a'), 1000));
+    connection = listener.accept();
+    ASSERT_GE(connection, 0);
+    pending.clear();
+    lines.clear();
+    EXPECT_EQ(readAll(connection, pending, lines), SingleInstanceSocket::ReadState::Ended);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_GT(pending.size(), 16U);
+    ::close(connection);
 }
 
 } // namespace
