@@ -44,6 +44,16 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     }
 }
 
+// The abstract namespace has no file permissions: any user of the machine can bind or connect
+// to a name. Only a peer running as this user is one of ours; a request from another user is
+// dropped, and a listener of another user never gets the activation token.
+bool peerIsThisUser(int fd) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           size == sizeof credentials && credentials.uid == ::getuid();
+}
+
 } // namespace
 
 SingleInstanceSocket::~SingleInstanceSocket() {
@@ -77,6 +87,10 @@ int SingleInstanceSocket::accept() const {
     }
     for (;;) {
         const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection >= 0 && !peerIsThisUser(connection)) {
+            ::close(connection);
+            continue;
+        }
         if (connection >= 0 || errno != EINTR) {
             return connection;
         }
@@ -103,6 +117,7 @@ bool SingleInstanceSocket::send(const std::string& name, const std::string& requ
         connected = waitFor(fd, POLLOUT, deadline) &&
                     ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
+    connected = connected && peerIsThisUser(fd);
     std::size_t written = 0;
     while (connected && written < request.size()) {
         const ssize_t n =

@@ -21,11 +21,13 @@ public:
     bool listen(const std::string& name);
     // The listening descriptor to watch for readability, -1 before listen.
     int fd() const noexcept { return m_fd; }
-    // One waiting connection (non-blocking, close-on-exec), -1 when none waits.
+    // One waiting connection (non-blocking, close-on-exec) of a peer running as this user, -1
+    // when none waits; connections of other users are closed unread.
     int accept() const;
 
     // Connects to a listener and writes the request, each step within timeoutMs; false when
-    // nobody listens under the name or the request could not be handed over.
+    // nobody listens under the name, the listener runs as another user (it is sent nothing), or
+    // the request could not be handed over.
     static bool send(const std::string& name, const std::string& request, int timeoutMs);
 
     enum class ReadState { Open, Ended };

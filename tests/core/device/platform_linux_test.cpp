@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace vel {
@@ -177,6 +179,62 @@ TEST(SingleInstanceSocketTest, RequestsArriveAsLinesAndAnOverlongOneEndsTheConne
     EXPECT_TRUE(lines.empty());
     EXPECT_GT(pending.size(), 16U);
     ::close(connection);
+}
+
+// Runs body in a child process as the user nobody; returns its exit status (0 when body held).
+int asNobody(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool held = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SingleInstanceSocketTest, AnotherUsersPeerIsNeitherHeardNorToldTheToken) {
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root to run a peer as another user";
+    }
+    const std::string name = uniqueSocketName("other-user");
+    {
+        SingleInstanceSocket listener;
+        ASSERT_TRUE(listener.listen(name));
+        // The other user connects, sees the listener is not its own and writes nothing; the
+        // connection it made is dropped by the listener without being read.
+        EXPECT_EQ(asNobody([&] { return !SingleInstanceSocket::send(name, "show\n", 1000); }), 0);
+        EXPECT_EQ(listener.accept(), -1);
+        ASSERT_TRUE(SingleInstanceSocket::send(name, "show\n", 1000));
+        const int own = listener.accept();
+        EXPECT_GE(own, 0);
+        ::close(own);
+    }
+    // A name another user took: the token is not handed over, so this start runs on its own.
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t squatter = ::fork();
+    if (squatter == 0) {
+        SingleInstanceSocket listener;
+        const bool listening =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 && listener.listen(name);
+        const char state = listening ? '1' : '0';
+        (void)::write(ready[1], &state, 1);
+        char end = 0;
+        (void)::read(done[0], &end, 1);
+        ::_exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ASSERT_EQ(state, '1');
+    EXPECT_FALSE(SingleInstanceSocket::send(name, "show tok_secret\n", 1000));
+    (void)::write(done[1], "x", 1);
+    ::waitpid(squatter, nullptr, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) {
+        ::close(fd);
+    }
 }
 
 } // namespace
