@@ -213,7 +213,7 @@ bool CVEL_TamselDlg::initDialog() {
     setWindowTitle(qs(st.title()));
     // The mask and the first page's picture are decoded on workers while the files are read.
     const std::uint8_t firstPage = st.currentPage.load();
-    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Use::Taken);
+    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Form::AsDecoded);
     m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(firstPage)[0]});
 
     // Every malformed entry of the skin files is told in one message at the end, not in a box

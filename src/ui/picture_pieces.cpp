@@ -1,5 +1,7 @@
 #include "ui/picture_pieces.h"
 
+#include "ui/skin_image.h"
+
 #include <QPainter>
 #include <QRegion>
 
@@ -30,8 +32,9 @@ PicturePieces::PicturePieces(const QImage& whole, std::vector<QRect> rects)
             return piece.first.contains(r);
         });
         if (!covered) {
-            // A deep copy: the whole picture is released once cut.
-            m_pieces.emplace_back(r, whole.copy(r));
+            // A copy of its own, so the whole picture is released once cut; in 24 bits where
+            // the picture has no transparency.
+            m_pieces.emplace_back(r, compactSkinImage(whole.copy(r)));
         }
     }
 }

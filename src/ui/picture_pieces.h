@@ -17,7 +17,8 @@ class PicturePieces {
 public:
     PicturePieces() = default;
     // Cuts `rects` (in the picture's own pixels) out of `whole`; the parts outside the picture
-    // and rectangles inside one already cut are left out. A null picture gives no pieces.
+    // and rectangles inside one already cut are left out. Pieces without transparency are kept
+    // in 24 bits. A null picture gives no pieces.
     PicturePieces(const QImage& whole, std::vector<QRect> rects);
 
     // Draws `area` of the picture at its own place, as drawing that part of the whole picture

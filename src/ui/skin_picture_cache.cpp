@@ -37,16 +37,16 @@ std::filesystem::path folderKey(const std::filesystem::path& folder) {
 }
 
 QImage decode(const std::filesystem::path& folder, const QString& fileName,
-              SkinPictureCache::Use use) {
+              SkinPictureCache::Form form) {
     const QImage image = loadSkinImage(folder, fileName);
-    return use == SkinPictureCache::Use::Kept ? compactSkinImage(image) : image;
+    return form == SkinPictureCache::Form::Compact ? compactSkinImage(image) : image;
 }
 
 // Runs on a worker: nothing may leave it but a picture, null when it could not be made.
 QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileName,
-                      SkinPictureCache::Use use) noexcept {
+                      SkinPictureCache::Form form) noexcept {
     try {
-        return decode(folder, fileName, use);
+        return decode(folder, fileName, form);
     } catch (...) {
         return {};
     }
@@ -55,7 +55,8 @@ QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileNa
 PicturePieces cutOnWorker(const std::filesystem::path& folder, const QString& fileName,
                           const std::vector<QRect>& rects) noexcept {
     try {
-        return PicturePieces(decode(folder, fileName, SkinPictureCache::Use::Kept), rects);
+        // Cut from the picture as decoded: only the pieces are converted to 24 bits.
+        return PicturePieces(decode(folder, fileName, SkinPictureCache::Form::AsDecoded), rects);
     } catch (...) {
         return {};
     }
@@ -81,11 +82,11 @@ SkinPictureCache::Folder& SkinPictureCache::folderOf(const std::filesystem::path
 }
 
 SkinPictureCache::Whole& SkinPictureCache::whole(const std::filesystem::path& folder,
-                                                 const QString& fileName, Use use) {
+                                                 const QString& fileName, Form form) {
     std::map<QString, Whole>& pictures = folderOf(folder).wholes;
     auto found = pictures.find(fileName);
     if (found == pictures.end()) {
-        found = pictures.emplace(fileName, Whole{decode(folder, fileName, use), {}}).first;
+        found = pictures.emplace(fileName, Whole{decode(folder, fileName, form), {}}).first;
     } else if (found->second.pending.valid()) {
         found->second.image = found->second.pending.get();
     }
@@ -93,7 +94,7 @@ SkinPictureCache::Whole& SkinPictureCache::whole(const std::filesystem::path& fo
 }
 
 QImage SkinPictureCache::picture(const std::filesystem::path& folder, const QString& fileName) {
-    return whole(folder, fileName, Use::Kept).image;
+    return whole(folder, fileName, Form::Compact).image;
 }
 
 const PicturePieces& SkinPictureCache::pieces(const std::filesystem::path& folder,
@@ -103,7 +104,7 @@ const PicturePieces& SkinPictureCache::pieces(const std::filesystem::path& folde
     auto found = all.find(fileName);
     if (found == all.end()) {
         found = all.emplace(fileName, Pieces{}).first;
-        found->second.pieces = PicturePieces(decode(folder, fileName, Use::Kept), rects);
+        found->second.pieces = PicturePieces(decode(folder, fileName, Form::AsDecoded), rects);
         return found->second.pieces;
     }
     Pieces& entry = found->second;
@@ -111,13 +112,13 @@ const PicturePieces& SkinPictureCache::pieces(const std::filesystem::path& folde
         entry.pieces = entry.pending.get();
     }
     if (entry.pieces.rects() != rects) {
-        entry.pieces = PicturePieces(decode(folder, fileName, Use::Kept), rects);
+        entry.pieces = PicturePieces(decode(folder, fileName, Form::AsDecoded), rects);
     }
     return entry.pieces;
 }
 
 void SkinPictureCache::prefetch(const std::filesystem::path& folder,
-                                const std::initializer_list<QString>& names, Use use) {
+                                const std::initializer_list<QString>& names, Form form) {
     dropFinishedRetired();
     std::map<QString, Whole>& pictures = folderOf(folder).wholes;
     for (const QString& name : names) {
@@ -126,7 +127,8 @@ void SkinPictureCache::prefetch(const std::filesystem::path& folder,
         }
         try {
             pictures.emplace(
-                name, Whole{{}, std::async(std::launch::async, decodeOnWorker, folder, name, use)});
+                name,
+                Whole{{}, std::async(std::launch::async, decodeOnWorker, folder, name, form)});
         } catch (const std::system_error&) {
             // No thread to be had: the picture is decoded at its first use instead.
         }
@@ -150,7 +152,7 @@ void SkinPictureCache::prefetchPieces(const std::filesystem::path& folder, const
 }
 
 QImage SkinPictureCache::take(const std::filesystem::path& folder, const QString& fileName) {
-    const QImage image = whole(folder, fileName, Use::Taken).image;
+    const QImage image = whole(folder, fileName, Form::AsDecoded).image;
     folderOf(folder).wholes.erase(fileName);
     return image;
 }

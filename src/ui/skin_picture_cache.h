@@ -42,10 +42,10 @@ public:
 
     // Starts decoding pictures on worker threads, so they are ready when first asked for
     // (a window decodes the pictures of its first paint while it reads its other files).
-    // `Taken` pictures are kept as decoded, for `take`.
-    enum class Use { Kept, Taken };
+    // `AsDecoded` pictures are kept as the decoder gives them, for `take`.
+    enum class Form { Compact, AsDecoded };
     void prefetch(const std::filesystem::path& folder, const std::initializer_list<QString>& names,
-                  Use use = Use::Kept);
+                  Form form = Form::Compact);
     void prefetchPieces(const std::filesystem::path& folder, const QString& fileName,
                         const std::vector<QRect>& rects);
 
@@ -80,7 +80,7 @@ private:
         std::map<QString, Whole> wholes;
         std::map<QString, Pieces> pieces;
     };
-    Whole& whole(const std::filesystem::path& folder, const QString& fileName, Use use);
+    Whole& whole(const std::filesystem::path& folder, const QString& fileName, Form form);
     Folder& folderOf(const std::filesystem::path& folder);
     void retire(std::future<QImage> pending);
     void retire(std::future<PicturePieces> pending);

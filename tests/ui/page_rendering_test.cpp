@@ -166,7 +166,7 @@ void PageRenderingTest::cacheDecodesOnceUntilItsFolderIsReloaded() {
              blue.convertToFormat(QImage::Format_RGB888));
     QCOMPARE(cache.size(), std::size_t{1});
     // A picture taken once is handed over as decoded.
-    cache.prefetch(folder, {QStringLiteral("a.png")}, SkinPictureCache::Use::Taken);
+    cache.prefetch(folder, {QStringLiteral("a.png")}, SkinPictureCache::Form::AsDecoded);
     QCOMPARE(cache.take(folder, QStringLiteral("a.png")), blue);
     cache.prefetch(otherFolder, {QStringLiteral("a.png")});
     cache.clear(); // while a worker may still decode
