@@ -3,8 +3,8 @@
 //   (a) start of `vel-tamsel --simulate` to its first painted frame, against the skin floor
 //       (a frameless window that decodes the main page's picture and mask and draws its
 //       captions), and the skin floor against an empty window;
-//   (b) pointer move to the end of the hover repaint on each page, against one full-window
-//       drawImage of a decoded picture;
+//   (b) pointer move to the end of the hover repaint on each page, and a page switch to the end
+//       of its paint, against one full-window drawImage of a decoded picture;
 //   (c) resident memory with the window shown, against the skin floor (and it against the
 //       empty window), and after showing each of the window's four pages, against the same
 //       floor;
@@ -259,6 +259,26 @@ void benchWindow(int samples, const std::filesystem::path& dataDir) {
         printRatio(pair.name, figureOf(hover), figureOf(floor), "ms");
     }
     dlg.goToPage(0);
+    QCoreApplication::processEvents();
+
+    // A page shown: its pictures are read again (those of the page left are released), and it
+    // is painted whole. The floor is one full-window repaint.
+    std::vector<double> pageSwitch;
+    std::vector<double> switchFloor;
+    for (int i = 0; i < std::max(8, samples / 10); ++i) {
+        for (const std::uint8_t page :
+             {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}, std::uint8_t{0}}) {
+            switchFloor.push_back(timedMs([&] { floorWindow.repaint(); }));
+            pageSwitch.push_back(timedMs([&] {
+                dlg.goToPage(page);
+                dlg.repaint();
+            }));
+            // The over picture is decoded after the page's paint, outside the timing.
+            QCoreApplication::processEvents();
+        }
+    }
+    printRatio("(b) page switch to its painted page", figureOf(pageSwitch), figureOf(switchFloor),
+               "ms");
 
     std::vector<double> apply;
     const DeviceHooks hooks = runtime.hooks();
