@@ -3,10 +3,11 @@
 //   (a) start of `vel-tamsel --simulate` to its first painted frame, against the skin floor
 //       (a frameless window that decodes the main page's picture and mask and draws its
 //       captions), and the skin floor against an empty window;
-//   (b) pointer move to the end of the hover repaint on each page, against one full-window
-//       drawImage of a decoded picture;
+//   (b) pointer move to the end of the hover repaint on each page, and a page switch to the end
+//       of its paint, against one full-window drawImage of a decoded picture;
 //   (c) resident memory with the window shown, against the skin floor (and it against the
-//       empty window);
+//       empty window), and after showing each of the window's four pages, against the same
+//       floor;
 //   (d) one ApplySettings end to end (settings file and reports to the simulated mouse).
 // Needs a display (bench/run starts Xvfb when there is none). Not run by the tests.
 #include "app/program_runtime.h"
@@ -92,10 +93,14 @@ struct StartRun {
 
 // Wall time from asking for the process to its probe's first-frame line, as a user would see
 // it, and the resident memory it reports once settled.
-StartRun startOnce(const QString& program, const QStringList& args, const QString& runtimeDir) {
+StartRun startOnce(const QString& program, const QStringList& args, const QString& runtimeDir,
+                   bool visitPages = false) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    if (visitPages) {
+        env.insert(QStringLiteral("VEL_PROBE_VISIT_PAGES"), QStringLiteral("1"));
+    }
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     StartRun run;
@@ -122,7 +127,8 @@ StartRun startOnce(const QString& program, const QStringList& args, const QStrin
 }
 
 void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtimeDir) {
-    std::vector<double> windowStart, emptyStart, floorStart, windowMemory, emptyMemory, floorMemory;
+    std::vector<double> windowStart, emptyStart, floorStart, windowMemory, emptyMemory, floorMemory,
+        visitedMemory;
     const QStringList windowArgs{QStringLiteral("--simulate"), QStringLiteral("--data-dir"),
                                  dataDir};
     for (int i = 0; i < runs; ++i) {
@@ -132,6 +138,11 @@ void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtim
             startOnce(QStringLiteral(VEL_SKIN_FLOOR_BIN), {dataDir}, runtimeDir);
         const StartRun window =
             startOnce(QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, runtimeDir);
+        const StartRun visited =
+            startOnce(QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, runtimeDir, true);
+        if (visited.residentMiB > 0) {
+            visitedMemory.push_back(visited.residentMiB);
+        }
         if (empty.toFirstFrameMs < 0 || skinFloor.toFirstFrameMs < 0 || window.toFirstFrameMs < 0) {
             std::printf("start run %d: no first frame seen\n", i);
             continue;
@@ -146,6 +157,8 @@ void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtim
     printRatio("(a) start to first frame", figureOf(windowStart), figureOf(floorStart), "ms");
     printRatio("    skin floor to empty window", figureOf(floorStart), figureOf(emptyStart), "ms");
     printRatio("(c) resident memory, shown", figureOf(windowMemory), figureOf(floorMemory), "MiB");
+    printRatio("    after showing the four pages", figureOf(visitedMemory), figureOf(floorMemory),
+               "MiB");
     printRatio("    skin floor to empty window", figureOf(floorMemory), figureOf(emptyMemory),
                "MiB");
 }
@@ -246,6 +259,26 @@ void benchWindow(int samples, const std::filesystem::path& dataDir) {
         printRatio(pair.name, figureOf(hover), figureOf(floor), "ms");
     }
     dlg.goToPage(0);
+    QCoreApplication::processEvents();
+
+    // A page shown: its pictures are read again (those of the page left are released), and it
+    // is painted whole. The floor is one full-window repaint.
+    std::vector<double> pageSwitch;
+    std::vector<double> switchFloor;
+    for (int i = 0; i < std::max(8, samples / 10); ++i) {
+        for (const std::uint8_t page :
+             {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}, std::uint8_t{0}}) {
+            switchFloor.push_back(timedMs([&] { floorWindow.repaint(); }));
+            pageSwitch.push_back(timedMs([&] {
+                dlg.goToPage(page);
+                dlg.repaint();
+            }));
+            // The over picture is decoded after the page's paint, outside the timing.
+            QCoreApplication::processEvents();
+        }
+    }
+    printRatio("(b) page switch to its painted page", figureOf(pageSwitch), figureOf(switchFloor),
+               "ms");
 
     std::vector<double> apply;
     const DeviceHooks hooks = runtime.hooks();

@@ -214,9 +214,10 @@ bool CVEL_TamselDlg::initDialog() {
     watchSettingsFile();
     AppState& st = m_driver.state();
     setWindowTitle(qs(st.title()));
-    // The pictures of the first paint are decoded on workers while the files are read.
-    const std::array<QString, 3> firstPage = SkinPagePainter::pagePictureNames(kPageMain);
-    m_pictures.prefetch(st.skinFolder, {kMaskPicture, firstPage[0], firstPage[1], firstPage[2]});
+    // The mask and the first page's picture are decoded on workers while the files are read.
+    const std::uint8_t firstPage = st.currentPage.load();
+    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Form::AsDecoded);
+    m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(firstPage)[0]});
 
     // Every malformed entry of the skin files is told in one message at the end, not in a box
     // each: a damaged skin must not hold the start up.
@@ -237,6 +238,9 @@ bool CVEL_TamselDlg::initDialog() {
         return false;
     }
     m_layouts.warning = std::move(*warning);
+    // The selected controls of the first page, cut from its down picture: the layouts say
+    // where. Its over picture waits until after the first frame.
+    m_painter.prefetchPage(st.skinFolder, firstPage);
 
     // The mask is used once: the cache does not keep it.
     const QImage maskImage = m_pictures.take(st.skinFolder, kMaskPicture);
@@ -472,7 +476,7 @@ PagePaintState CVEL_TamselDlg::paintState() const {
 QImage CVEL_TamselDlg::renderPage() {
     const AppState& st = m_driver.state();
     const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
-    return m_painter.paint(st.skinFolder, paintState(), size).copy();
+    return m_painter.render(st.skinFolder, paintState(), size);
 }
 
 void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
@@ -481,18 +485,31 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
     }
     const AppState& st = m_driver.state();
     const QSize size = st.maskWidth > 0 ? QSize(st.maskWidth, st.maskHeight) : this->size();
-    // Only the area asked for is composed and copied; the window keeps the rest.
-    const QImage& canvas = m_painter.paint(st.skinFolder, paintState(), size, event->region());
+    // Painted straight onto the window, only the area asked for: the window keeps the rest.
     QPainter p(this);
     if (!m_repaintRegion.isEmpty()) {
         p.setClipRegion(m_repaintRegion, Qt::IntersectClip);
     }
-    p.drawImage(0, 0, canvas);
-    if (!m_framePainted) {
+    m_painter.paint(p, st.skinFolder, paintState(), size, event->region());
+    const std::uint8_t page = st.currentPage.load();
+    if (!m_framePainted || m_hoverPicturesAsked != page) {
+        const bool first = !m_framePainted;
         m_framePainted = true;
-        // Queued: the frame reaches the display when this paint returns.
+        m_hoverPicturesAsked = page;
+        // Queued: the frame reaches the display when this paint returns, and the page's over
+        // picture is decoded after it (at once if the pointer comes first).
         QMetaObject::invokeMethod(
-            this, [this] { emit firstFramePainted(); }, Qt::QueuedConnection);
+            this,
+            [this, first, page] {
+                // Not for a page left meanwhile: its pictures were released.
+                if (currentPage() == page) {
+                    m_painter.prefetchHover(m_driver.state().skinFolder, page);
+                }
+                if (first) {
+                    emit firstFramePainted();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -643,6 +660,11 @@ void CVEL_TamselDlg::goToPage(std::uint8_t page) {
         leaveMacroPageControls();
     }
     st.currentPage.store(page);
+    if (old != page) {
+        // Only the page shown keeps its pictures; the new page's are decoded side by side.
+        m_painter.releasePage(st.skinFolder, old);
+        m_painter.prefetchPage(st.skinFolder, page);
+    }
     if (page == kPageLighting) {
         enterLightingPage();
     } else if (page == kPageMacro && m_macroPage != nullptr) {
@@ -997,6 +1019,8 @@ void CVEL_TamselDlg::selectLanguage(int language) {
     }
     // Pictures are read again from disk with the new language's layouts.
     m_pictures.invalidateFolder(m_driver.state().skinFolder);
+    m_painter.prefetchPage(m_driver.state().skinFolder, currentPage());
+    m_hoverPicturesAsked.reset();
     createTrayIcon();
     if (m_macroPage != nullptr) {
         m_macroPage->reloadLanguage();

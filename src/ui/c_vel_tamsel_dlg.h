@@ -86,7 +86,8 @@ public:
     SkinPictureCache& pictures() noexcept { return m_pictures; }
     // Null before initDialog.
     MacroPageController* macroPage() const noexcept { return m_macroPage; }
-    void goToPage(std::uint8_t page);
+    // Invokable by name: the memory benchmark shows every page through it.
+    Q_INVOKABLE void goToPage(std::uint8_t page);
 
     // The common controls and those of the page shown, named by their captions.
     std::vector<SkinnedControl> accessibleControls() const override;
@@ -178,6 +179,8 @@ private:
     int m_startStatus = 0;
     bool m_noTrayTold = false;
     bool m_framePainted = false;
+    // The page whose over picture was asked for after its first paint.
+    std::optional<std::uint8_t> m_hoverPicturesAsked;
     int m_selectedRow = kNoHit;
     QPoint m_popupPoint;
     LightingPreviewWorker m_preview;

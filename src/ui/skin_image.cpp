@@ -27,6 +27,13 @@ QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fil
     return image;
 }
 
+QImage compactSkinImage(const QImage& image) {
+    if (image.isNull() || image.hasAlphaChannel() || image.depth() != 32) {
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
 MaskRegion buildMaskRegion(const QImage& mask) {
     MaskRegion out;
     if (mask.isNull()) {

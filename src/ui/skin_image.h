@@ -19,6 +19,10 @@ namespace vel {
 // Decoded at each call: windows draw through SkinPictureCache, which calls this once.
 QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fileName);
 
+// The picture in 24 bits a pixel where it has no transparency (the decoder gives 32), the same
+// pixels in three quarters of the memory; other pictures as they are.
+QImage compactSkinImage(const QImage& image);
+
 struct MaskRegion {
     QRegion region;
     int width = 0;

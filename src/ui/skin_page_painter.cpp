@@ -59,6 +59,26 @@ bool isBar(int entry) {
     return entry == kPointerBar || entry == kWheelBar || entry == kFireBar || entry == kDpiSlider;
 }
 
+const QString kKnobPicture = QStringLiteral("moveRect.png");
+// The lighting preview when it is off, and in its blue colour.
+const QString kPreviewOffPicture = QStringLiteral("color_normal_gray.jpg");
+const QString kPreviewBluePicture = QStringLiteral("color_over_blue.jpg");
+
+void copyPieces(QPainter& target, const PicturePieces& source, const SkinRect& rect) {
+    if (rect.width > 0 && rect.height > 0) {
+        source.draw(target, toQRect(rect));
+    }
+}
+
+// Cut to `width` pixels from the left of the rectangle (at most the whole rectangle).
+void copyPiecesLeft(QPainter& target, const PicturePieces& source, const SkinRect& rect,
+                    int width) {
+    // A value above its scale from a hand-edited file fills the bar, never past it.
+    SkinRect cut = rect;
+    cut.width = std::clamp(width, 0, std::max(rect.width, 0));
+    copyPieces(target, source, cut);
+}
+
 QString qs(const std::u16string& s) {
     return QString::fromStdU16String(s);
 }
@@ -112,24 +132,74 @@ int SkinPagePainter::captionCount(std::uint8_t page, int keyCount) {
     }
 }
 
-const QImage& SkinPagePainter::paint(const std::filesystem::path& skinFolder,
-                                     const PagePaintState& s, QSize size, const QRegion& area) {
-    const std::array<QString, 3> names = pagePictureNames(s.page);
-    const QImage normal = m_pictures.picture(skinFolder, names[0]);
-    const QImage over = m_pictures.picture(skinFolder, names[1]);
-    const QImage down = m_pictures.picture(skinFolder, names[2]);
-
-    const bool fresh = m_canvas.size() != size;
-    if (fresh) {
-        m_canvas = QImage(size, QImage::Format_RGB32);
+std::vector<QRect> SkinPagePainter::pieceRects(std::uint8_t page) const {
+    std::vector<QRect> rects;
+    const SkinLayout* own = page == 1   ? &m_layouts.advanced
+                            : page == 2 ? &m_layouts.macro
+                            : page == 3 ? &m_layouts.lighting
+                                        : nullptr;
+    // The main page's own controls are in the main layout after the common ones.
+    const std::size_t mainCount =
+        own == nullptr ? m_layouts.main.entries.size()
+                       : std::min<std::size_t>(kCommonControlCount, m_layouts.main.entries.size());
+    rects.reserve(mainCount + (own != nullptr ? own->entries.size() : 0));
+    for (std::size_t e = 0; e < mainCount; ++e) {
+        rects.push_back(toQRect(m_layouts.main.rect(e)));
     }
-    QPainter p(&m_canvas);
-    if (!fresh && !area.isEmpty()) {
-        p.setClipRegion(area);
+    for (std::size_t e = 0; own != nullptr && e < own->entries.size(); ++e) {
+        rects.push_back(toQRect(own->rect(e)));
+    }
+    return rects;
+}
+
+const PicturePieces& SkinPagePainter::pagePieces(int which) const {
+    return m_pictures.pieces(*m_folder, m_names[static_cast<std::size_t>(which)], m_pieceRects);
+}
+
+void SkinPagePainter::prefetchPage(const std::filesystem::path& skinFolder, std::uint8_t page) {
+    const std::array<QString, 3> names = pagePictureNames(page);
+    m_pictures.prefetch(skinFolder, {names[0]});
+    m_pictures.prefetchPieces(skinFolder, names[2], pieceRects(page));
+}
+
+void SkinPagePainter::prefetchHover(const std::filesystem::path& skinFolder, std::uint8_t page) {
+    m_pictures.prefetchPieces(skinFolder, pagePictureNames(page)[1], pieceRects(page));
+}
+
+void SkinPagePainter::releasePage(const std::filesystem::path& skinFolder, std::uint8_t page) {
+    const std::array<QString, 3> names = pagePictureNames(page);
+    m_pictures.release(skinFolder, {names[0], names[1], names[2]});
+    if (page == 1) {
+        m_pictures.release(skinFolder, {kKnobPicture});
+        m_knob = QImage();
+        m_knobSource = 0;
+    } else if (page == 3) {
+        m_pictures.release(skinFolder, {kPreviewOffPicture, kPreviewBluePicture});
+    }
+}
+
+QImage SkinPagePainter::render(const std::filesystem::path& skinFolder, const PagePaintState& s,
+                               QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    paint(p, skinFolder, s, size);
+    return image;
+}
+
+void SkinPagePainter::paint(QPainter& p, const std::filesystem::path& skinFolder,
+                            const PagePaintState& s, QSize size, const QRegion& area) {
+    m_folder = &skinFolder;
+    m_names = pagePictureNames(s.page);
+    m_pieceRects = pieceRects(s.page);
+    const QImage normal = m_pictures.picture(skinFolder, m_names[0]);
+
+    p.save();
+    if (!area.isEmpty()) {
+        p.setClipRegion(area, Qt::IntersectClip);
     }
     // What the normal picture does not cover stays black.
     if (normal.isNull() || normal.width() < size.width() || normal.height() < size.height()) {
-        p.fillRect(m_canvas.rect(), Qt::black);
+        p.fillRect(QRect(QPoint(0, 0), size), Qt::black);
     }
     if (!normal.isNull()) {
         p.drawImage(0, 0, normal);
@@ -144,27 +214,28 @@ const QImage& SkinPagePainter::paint(const std::filesystem::path& skinFolder,
     }};
     const auto& [hover, layout] = own[std::min<std::size_t>(s.page, 3)];
     if (hover != kNoHit && !(s.page == 1 && s.pressed && isBar(hover))) {
-        copyControlRect(p, s.pressed ? down : over, layout->rect(static_cast<std::size_t>(hover)));
+        copyPieces(p, s.pressed ? down() : over(), layout->rect(static_cast<std::size_t>(hover)));
     }
 
     switch (s.page) {
     case 0:
-        composeMain(p, s, down);
+        composeMain(p, s);
         break;
     case 1:
-        composeAdvanced(p, s, down, skinFolder);
+        composeAdvanced(p, s, skinFolder);
         break;
     case 2:
-        composeMacro(p, s, down);
+        composeMacro(p, s);
         break;
     default:
-        composeLighting(p, s, over, down, skinFolder);
+        composeLighting(p, s, skinFolder);
         break;
     }
-    composeCommon(p, s, over, down);
-    m_area = fresh ? QRegion() : area;
+    composeCommon(p, s);
+    m_area = area;
     drawCaptions(p, s);
-    return m_canvas;
+    p.restore();
+    m_folder = nullptr;
 }
 
 QRegion SkinPagePainter::hoverChangeRegion(const PagePaintState& s, const PageHover& before) const {
@@ -290,7 +361,7 @@ void SkinPagePainter::drawCaption(QPainter& p, const SkinRect& r, const QString&
 }
 
 const QImage& SkinPagePainter::knob(const std::filesystem::path& skinFolder) {
-    const QImage source = m_pictures.picture(skinFolder, QStringLiteral("moveRect.png"));
+    const QImage source = m_pictures.picture(skinFolder, kKnobPicture);
     if (source.cacheKey() != m_knobSource) {
         m_knob = premultiplyKnob(source);
         m_knobSource = source.cacheKey();
@@ -298,90 +369,92 @@ const QImage& SkinPagePainter::knob(const std::filesystem::path& skinFolder) {
     return m_knob;
 }
 
-void SkinPagePainter::composeMain(QPainter& p, const PagePaintState& s, const QImage& down) const {
+void SkinPagePainter::composeMain(QPainter& p, const PagePaintState& s) const {
     const int h = s.hover.main;
     if (h >= kFirstButtonRow && h < kFirstButtonRow + s.keyCount) {
-        copyControlRect(p, down, m_layouts.main.rect(static_cast<std::size_t>(h + 10)));
+        copyPieces(p, down(), m_layouts.main.rect(static_cast<std::size_t>(h + 10)));
     } else if (h >= kFirstButtonMark && h < kFirstButtonMark + s.keyCount) {
-        copyControlRect(p, down, m_layouts.main.rect(static_cast<std::size_t>(h - 10)));
+        copyPieces(p, down(), m_layouts.main.rect(static_cast<std::size_t>(h - 10)));
     }
 }
 
-void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s, const QImage& down,
+void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s,
                                       const std::filesystem::path& skinFolder) {
+    const PicturePieces& down = this->down();
     const SettingsProfile& prof = s.profile;
     const SkinLayout& a = m_layouts.advanced;
     const int level = std::clamp(prof.dpiLevel, 0, kDpiLevelCount - 1);
-    copyControlRect(p, down, a.rect(static_cast<std::size_t>(kFirstDpiSelect + level)));
+    copyPieces(p, down, a.rect(static_cast<std::size_t>(kFirstDpiSelect + level)));
     for (int l = 0; l < kDpiLevelCount; ++l) {
         const SkinRect sw = a.rect(static_cast<std::size_t>(kFirstDpiSwatch + l));
         p.fillRect(QRect(sw.x + 2, sw.y + 2, sw.width - 5, sw.height - 5),
                    kDpiLevelColours[static_cast<std::size_t>(l)]);
         if (prof.dpiEnabled[static_cast<std::size_t>(l)] == 1) {
-            copyControlRect(p, down, a.rect(static_cast<std::size_t>(kFirstDpiSwitch + l)));
+            copyPieces(p, down, a.rect(static_cast<std::size_t>(kFirstDpiSwitch + l)));
         }
     }
     const SkinRect slider = a.rect(kDpiSlider);
     // A step above the table from a hand-edited file shows as the last step.
     const int step = std::min<int>(prof.dpiStep[static_cast<std::size_t>(level)], kMaxDpiStep);
     const int fill = (step + 1) * slider.width / kDpiStepCount;
-    copyControlRectLeft(p, down, slider, fill);
+    copyPiecesLeft(p, down, slider, fill);
     const QImage& knobPicture = knob(skinFolder);
     if (!knobPicture.isNull()) {
         p.drawImage(slider.x + fill - kKnobOffset, slider.y, knobPicture);
     }
     const SkinRect pointer = a.rect(kPointerBar);
-    copyControlRectLeft(p, down, pointer, prof.pointerSpeed * pointer.width / kMaxPointerSpeed);
+    copyPiecesLeft(p, down, pointer, prof.pointerSpeed * pointer.width / kMaxPointerSpeed);
     const SkinRect wheel = a.rect(kWheelBar);
-    copyControlRectLeft(p, down, wheel, prof.wheelSpeed * wheel.width / kMaxWheelSpeed);
+    copyPiecesLeft(p, down, wheel, prof.wheelSpeed * wheel.width / kMaxWheelSpeed);
     const SkinRect fire = a.rect(kFireBar);
-    copyControlRectLeft(
+    copyPiecesLeft(
         p, down, fire,
         static_cast<int>(static_cast<std::int64_t>(prof.fireTime) * fire.width / kMaxFireTime));
 }
 
-void SkinPagePainter::composeMacro(QPainter& p, const PagePaintState& s, const QImage& down) const {
+void SkinPagePainter::composeMacro(QPainter& p, const PagePaintState& s) const {
     const SkinLayout& m = m_layouts.macro;
     if (s.recording) {
-        copyControlRect(p, down, m.rect(2));
+        copyPieces(p, down(), m.rect(2));
     }
     if (s.macroMode == 2) {
-        copyControlRect(p, down, m.rect(5));
+        copyPieces(p, down(), m.rect(5));
     }
     if ((s.macroMode & 1) != 0) {
-        copyControlRect(p, down, m.rect(6));
+        copyPieces(p, down(), m.rect(6));
     }
 }
 
-void SkinPagePainter::composeLighting(QPainter& p, const PagePaintState& s, const QImage& over,
-                                      const QImage& down, const std::filesystem::path& skinFolder) {
+void SkinPagePainter::composeLighting(QPainter& p, const PagePaintState& s,
+                                      const std::filesystem::path& skinFolder) const {
     const SkinLayout& l = m_layouts.lighting;
     const int mode = std::min<int>(s.profile.lightingMode, kLightingModeCount - 1);
-    copyControlRect(p, down, l.rect(static_cast<std::size_t>(mode + 1)));
+    copyPieces(p, down(), l.rect(static_cast<std::size_t>(mode + 1)));
     const SkinRect preview = l.rect(5);
+    // The preview's own pictures are drawn only inside it.
+    const auto previewPicture = [&](const QString& name) -> const PicturePieces& {
+        return m_pictures.pieces(skinFolder, name, {toQRect(preview)});
+    };
     if (!s.previewOn) {
-        copyControlRect(p, m_pictures.picture(skinFolder, QStringLiteral("color_normal_gray.jpg")),
-                        preview);
+        copyPieces(p, previewPicture(kPreviewOffPicture), preview);
         return;
     }
     switch (s.previewColour) {
     case 0:
-        copyControlRect(p, m_pictures.picture(skinFolder, QStringLiteral("color_over_blue.jpg")),
-                        preview);
+        copyPieces(p, previewPicture(kPreviewBluePicture), preview);
         break;
     case 2:
-        copyControlRect(p, over, preview);
+        copyPieces(p, over(), preview);
         break;
     case 3:
-        copyControlRect(p, down, preview);
+        copyPieces(p, down(), preview);
         break;
     default:
         break; // colour 1 is the normal picture
     }
 }
 
-void SkinPagePainter::composeCommon(QPainter& p, const PagePaintState& s, const QImage& over,
-                                    const QImage& down) const {
+void SkinPagePainter::composeCommon(QPainter& p, const PagePaintState& s) const {
     for (int e = 0; e < kCommonControlCount; ++e) {
         bool selected = false;
         if (e >= 4 && e <= 7) {
@@ -396,9 +469,9 @@ void SkinPagePainter::composeCommon(QPainter& p, const PagePaintState& s, const 
         const bool underPointer = s.hover.main == e;
         const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(e));
         if (selected || (underPointer && s.pressed)) {
-            copyControlRect(p, down, r);
+            copyPieces(p, down(), r);
         } else if (underPointer) {
-            copyControlRect(p, over, r);
+            copyPieces(p, over(), r);
         }
     }
 }

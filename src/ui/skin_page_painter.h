@@ -1,11 +1,13 @@
-// Composes one page of the main window off-screen from its normal, over and down pictures,
-// then draws the captions. The pictures come from the picture cache and the composition goes
-// into one canvas kept between paints, so a paint allocates and decodes nothing.
+// Paints one page of the main window from its normal, over and down pictures, then draws the
+// captions. The pictures come from the picture cache (the over and down ones as the pieces of
+// the page's controls) and are painted straight onto the window, clipped to the area asked
+// for: no canvas is kept between paints.
 #pragma once
 
 #include "core/settings/settings_profile.h"
 #include "core/skin/skin_layout.h"
 #include "core/skin/skin_rect.h"
+#include "ui/picture_pieces.h"
 #include "ui/skin_fonts.h"
 
 #include <QHash>
@@ -73,11 +75,22 @@ public:
     SkinPagePainter(const MainWindowLayouts& layouts, const SkinFonts& fonts,
                     SkinPictureCache& pictures);
 
-    // Composes the page into the canvas and returns it. With a non-empty `area` only that part
-    // is composed and the rest of the canvas is left as it was: a window that repaints `area`
-    // alone must make it cover every pixel that changed since its last paint.
-    const QImage& paint(const std::filesystem::path& skinFolder, const PagePaintState& state,
-                        QSize size, const QRegion& area = QRegion());
+    // Paints the page of `size` pixels onto `target`. With a non-empty `area` only that part is
+    // painted (the painter is clipped to it) and the rest of the target is left as it was: a
+    // window that repaints `area` alone must make it cover every pixel that changed since its
+    // last paint.
+    void paint(QPainter& target, const std::filesystem::path& skinFolder,
+               const PagePaintState& state, QSize size, const QRegion& area = QRegion());
+    // The page painted whole into a new picture.
+    QImage render(const std::filesystem::path& skinFolder, const PagePaintState& state, QSize size);
+
+    // Starts decoding on workers what `page` needs for its first paint: its normal picture and
+    // the pieces of its down picture (the selected controls). The over picture is needed only
+    // once the pointer is on a control: `prefetchHover` starts it.
+    void prefetchPage(const std::filesystem::path& skinFolder, std::uint8_t page);
+    void prefetchHover(const std::filesystem::path& skinFolder, std::uint8_t page);
+    // Forgets the pictures only `page` draws, for a page no longer shown.
+    void releasePage(const std::filesystem::path& skinFolder, std::uint8_t page);
 
     // The pixels a change of the hover indices from `before` to `state.hover` changes on
     // `state.page`: the controls left and entered, the ones drawn with them, and their captions.
@@ -90,14 +103,20 @@ public:
     static int captionCount(std::uint8_t page, int keyCount);
 
 private:
-    void composeMain(QPainter& p, const PagePaintState& s, const QImage& down) const;
-    void composeAdvanced(QPainter& p, const PagePaintState& s, const QImage& down,
+    // The rectangles the page draws its over and down pictures in: the common controls and
+    // the page's own.
+    std::vector<QRect> pieceRects(std::uint8_t page) const;
+    // The over (1) or down (2) picture of the page being painted, decoded at its first use.
+    const PicturePieces& pagePieces(int which) const;
+    const PicturePieces& over() const { return pagePieces(1); }
+    const PicturePieces& down() const { return pagePieces(2); }
+    void composeMain(QPainter& p, const PagePaintState& s) const;
+    void composeAdvanced(QPainter& p, const PagePaintState& s,
                          const std::filesystem::path& skinFolder);
-    void composeMacro(QPainter& p, const PagePaintState& s, const QImage& down) const;
-    void composeLighting(QPainter& p, const PagePaintState& s, const QImage& over,
-                         const QImage& down, const std::filesystem::path& skinFolder);
-    void composeCommon(QPainter& p, const PagePaintState& s, const QImage& over,
-                       const QImage& down) const;
+    void composeMacro(QPainter& p, const PagePaintState& s) const;
+    void composeLighting(QPainter& p, const PagePaintState& s,
+                         const std::filesystem::path& skinFolder) const;
+    void composeCommon(QPainter& p, const PagePaintState& s) const;
     void drawCaptions(QPainter& p, const PagePaintState& s) const;
     void drawCommonCaption(QPainter& p, const PagePaintState& s, int entry) const;
     // Where caption `position` of the page lands, with room for the glyphs' overhang; empty
@@ -123,7 +142,10 @@ private:
     const MainWindowLayouts& m_layouts;
     const SkinFonts& m_fonts;
     SkinPictureCache& m_pictures;
-    QImage m_canvas;
+    // The picture names and piece rectangles of the paint under way.
+    const std::filesystem::path* m_folder = nullptr;
+    std::array<QString, 3> m_names;
+    std::vector<QRect> m_pieceRects;
     // The area of the paint under way; empty when the whole page is composed.
     QRegion m_area;
     mutable std::vector<FontWidths> m_textWidths;

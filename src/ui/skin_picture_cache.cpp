@@ -2,10 +2,30 @@
 
 #include "ui/skin_image.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vel {
 namespace {
+
+// Blocks of this size and above are mapped from the system and handed back when freed.
+constexpr int kMappedBlockBytes = 128 * 1024;
+
+// Pictures come and go in megabytes: decoded, cut into pieces, released with their page. By
+// default the C library raises its threshold for mapped blocks to the largest block freed so
+// far, so after the first freed picture every later one comes from its heaps, which keep the
+// memory once it is freed; a fixed threshold gives each freed picture back to the system.
+void handFreedPicturesBack() {
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes) == 1;
+    static_cast<void>(fixed);
+#endif
+}
 
 // "skins" and "skins/" name one folder.
 std::filesystem::path folderKey(const std::filesystem::path& folder) {
@@ -16,19 +36,43 @@ std::filesystem::path folderKey(const std::filesystem::path& folder) {
     return key;
 }
 
+QImage decode(const std::filesystem::path& folder, const QString& fileName,
+              SkinPictureCache::Form form) {
+    const QImage image = loadSkinImage(folder, fileName);
+    return form == SkinPictureCache::Form::Compact ? compactSkinImage(image) : image;
+}
+
 // Runs on a worker: nothing may leave it but a picture, null when it could not be made.
-QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileName) noexcept {
+QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileName,
+                      SkinPictureCache::Form form) noexcept {
     try {
-        return loadSkinImage(folder, fileName);
+        return decode(folder, fileName, form);
     } catch (...) {
         return {};
     }
 }
 
+PicturePieces cutOnWorker(const std::filesystem::path& folder, const QString& fileName,
+                          const std::vector<QRect>& rects) noexcept {
+    try {
+        // Cut from the picture as decoded: only the pieces are converted to 24 bits.
+        return PicturePieces(decode(folder, fileName, SkinPictureCache::Form::AsDecoded), rects);
+    } catch (...) {
+        return {};
+    }
+}
+
+template <typename T> bool ready(const std::future<T>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 } // namespace
 
-std::map<QString, SkinPictureCache::Entry>&
-SkinPictureCache::picturesOf(const std::filesystem::path& folder) {
+SkinPictureCache::SkinPictureCache() {
+    handFreedPicturesBack();
+}
+
+SkinPictureCache::Folder& SkinPictureCache::folderOf(const std::filesystem::path& folder) {
     // A paint asks for several pictures of one folder: its key is worked out once.
     if (m_lastFolder == nullptr || folder.native() != m_lastFolderName) {
         m_lastFolder = &m_folders[folderKey(folder)];
@@ -37,12 +81,12 @@ SkinPictureCache::picturesOf(const std::filesystem::path& folder) {
     return *m_lastFolder;
 }
 
-SkinPictureCache::Entry& SkinPictureCache::entry(const std::filesystem::path& folder,
-                                                 const QString& fileName) {
-    std::map<QString, Entry>& pictures = picturesOf(folder);
+SkinPictureCache::Whole& SkinPictureCache::whole(const std::filesystem::path& folder,
+                                                 const QString& fileName, Form form) {
+    std::map<QString, Whole>& pictures = folderOf(folder).wholes;
     auto found = pictures.find(fileName);
     if (found == pictures.end()) {
-        found = pictures.emplace(fileName, Entry{loadSkinImage(folder, fileName), {}}).first;
+        found = pictures.emplace(fileName, Whole{decode(folder, fileName, form), {}}).first;
     } else if (found->second.pending.valid()) {
         found->second.image = found->second.pending.get();
     }
@@ -50,34 +94,113 @@ SkinPictureCache::Entry& SkinPictureCache::entry(const std::filesystem::path& fo
 }
 
 QImage SkinPictureCache::picture(const std::filesystem::path& folder, const QString& fileName) {
-    return entry(folder, fileName).image;
+    return whole(folder, fileName, Form::Compact).image;
+}
+
+const PicturePieces& SkinPictureCache::pieces(const std::filesystem::path& folder,
+                                              const QString& fileName,
+                                              const std::vector<QRect>& rects) {
+    std::map<QString, Pieces>& all = folderOf(folder).pieces;
+    auto found = all.find(fileName);
+    if (found == all.end()) {
+        found = all.emplace(fileName, Pieces{}).first;
+        found->second.pieces = PicturePieces(decode(folder, fileName, Form::AsDecoded), rects);
+        return found->second.pieces;
+    }
+    Pieces& entry = found->second;
+    if (entry.pending.valid()) {
+        entry.pieces = entry.pending.get();
+    }
+    if (entry.pieces.rects() != rects) {
+        entry.pieces = PicturePieces(decode(folder, fileName, Form::AsDecoded), rects);
+    }
+    return entry.pieces;
 }
 
 void SkinPictureCache::prefetch(const std::filesystem::path& folder,
-                                const std::initializer_list<QString>& names) {
-    std::map<QString, Entry>& pictures = picturesOf(folder);
+                                const std::initializer_list<QString>& names, Form form) {
+    dropFinishedRetired();
+    std::map<QString, Whole>& pictures = folderOf(folder).wholes;
     for (const QString& name : names) {
         if (pictures.contains(name)) {
             continue;
         }
         try {
             pictures.emplace(
-                name, Entry{{}, std::async(std::launch::async, decodeOnWorker, folder, name)});
+                name,
+                Whole{{}, std::async(std::launch::async, decodeOnWorker, folder, name, form)});
         } catch (const std::system_error&) {
             // No thread to be had: the picture is decoded at its first use instead.
         }
     }
 }
 
+void SkinPictureCache::prefetchPieces(const std::filesystem::path& folder, const QString& fileName,
+                                      const std::vector<QRect>& rects) {
+    dropFinishedRetired();
+    std::map<QString, Pieces>& all = folderOf(folder).pieces;
+    if (all.contains(fileName)) {
+        return;
+    }
+    try {
+        all.emplace(
+            fileName,
+            Pieces{{}, std::async(std::launch::async, cutOnWorker, folder, fileName, rects)});
+    } catch (const std::system_error&) {
+        // Cut at the first use instead.
+    }
+}
+
 QImage SkinPictureCache::take(const std::filesystem::path& folder, const QString& fileName) {
-    const QImage image = entry(folder, fileName).image;
-    picturesOf(folder).erase(fileName);
+    const QImage image = whole(folder, fileName, Form::AsDecoded).image;
+    folderOf(folder).wholes.erase(fileName);
     return image;
+}
+
+void SkinPictureCache::retire(std::future<QImage> pending) {
+    if (pending.valid() && !ready(pending)) {
+        m_retiredWholes.push_back(std::move(pending));
+    }
+}
+
+void SkinPictureCache::retire(std::future<PicturePieces> pending) {
+    if (pending.valid() && !ready(pending)) {
+        m_retiredPieces.push_back(std::move(pending));
+    }
+}
+
+void SkinPictureCache::dropFinishedRetired() {
+    std::erase_if(m_retiredWholes, [](const auto& f) { return ready(f); });
+    std::erase_if(m_retiredPieces, [](const auto& f) { return ready(f); });
+}
+
+void SkinPictureCache::release(const std::filesystem::path& folder,
+                               const std::initializer_list<QString>& names) {
+    dropFinishedRetired();
+    Folder& pictures = folderOf(folder);
+    for (const QString& name : names) {
+        if (auto w = pictures.wholes.find(name); w != pictures.wholes.end()) {
+            retire(std::move(w->second.pending));
+            pictures.wholes.erase(w);
+        }
+        if (auto p = pictures.pieces.find(name); p != pictures.pieces.end()) {
+            retire(std::move(p->second.pending));
+            pictures.pieces.erase(p);
+        }
+    }
 }
 
 void SkinPictureCache::invalidateFolder(const std::filesystem::path& folder) {
     m_lastFolder = nullptr;
-    m_folders.erase(folderKey(folder));
+    if (auto found = m_folders.find(folderKey(folder)); found != m_folders.end()) {
+        for (auto& [name, w] : found->second.wholes) {
+            retire(std::move(w.pending));
+        }
+        for (auto& [name, p] : found->second.pieces) {
+            retire(std::move(p.pending));
+        }
+        m_folders.erase(found);
+    }
 }
 
 void SkinPictureCache::clear() {
@@ -87,10 +210,23 @@ void SkinPictureCache::clear() {
 
 std::size_t SkinPictureCache::size() const noexcept {
     std::size_t count = 0;
-    for (const auto& [folder, pictures] : m_folders) {
-        count += pictures.size();
+    for (const auto& [key, folder] : m_folders) {
+        count += folder.wholes.size() + folder.pieces.size();
     }
     return count;
+}
+
+std::size_t SkinPictureCache::sizeInBytes() const noexcept {
+    std::size_t bytes = 0;
+    for (const auto& [key, folder] : m_folders) {
+        for (const auto& [name, w] : folder.wholes) {
+            bytes += static_cast<std::size_t>(w.image.sizeInBytes());
+        }
+        for (const auto& [name, p] : folder.pieces) {
+            bytes += p.pieces.sizeInBytes();
+        }
+    }
+    return bytes;
 }
 
 } // namespace vel

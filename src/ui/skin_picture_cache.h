@@ -1,8 +1,13 @@
 // Skin pictures decoded once and kept, so a paint copies pixels instead of decoding files.
 // Every skinned window draws through one cache, owned by the main window. UI thread only.
+// Pictures without transparency are kept in 24 bits a pixel; pictures a window draws only
+// inside its controls are kept as those controls' pieces (PicturePieces).
 #pragma once
 
+#include "ui/picture_pieces.h"
+
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstddef>
@@ -10,12 +15,14 @@
 #include <future>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 namespace vel {
 
 class SkinPictureCache {
 public:
-    SkinPictureCache() = default;
+    // Sets the C library up to give freed pictures' memory back to the system.
+    SkinPictureCache();
     SkinPictureCache(const SkinPictureCache&) = delete;
     SkinPictureCache& operator=(const SkinPictureCache&) = delete;
     // Waits for pictures still being decoded.
@@ -23,37 +30,69 @@ public:
 
     // The picture `fileName` of `folder`, decoded at its first use. A file that is missing or
     // cannot be decoded gives a null image, and is not looked for again until its folder is
-    // invalidated. The image shares its pixels with the cache: keep it for one paint only.
+    // invalidated or the picture released. The image shares its pixels with the cache: keep it
+    // for one paint only.
     QImage picture(const std::filesystem::path& folder, const QString& fileName);
+
+    // The parts `rects` of the picture, decoded at their first use; the rest of the picture is
+    // not kept. Asked for other rectangles (another layout), they are cut again. Valid until the
+    // next call on the cache.
+    const PicturePieces& pieces(const std::filesystem::path& folder, const QString& fileName,
+                                const std::vector<QRect>& rects);
 
     // Starts decoding pictures on worker threads, so they are ready when first asked for
     // (a window decodes the pictures of its first paint while it reads its other files).
-    void prefetch(const std::filesystem::path& folder, const std::initializer_list<QString>& names);
+    // `AsDecoded` pictures are kept as the decoder gives them, for `take`.
+    enum class Form { Compact, AsDecoded };
+    void prefetch(const std::filesystem::path& folder, const std::initializer_list<QString>& names,
+                  Form form = Form::Compact);
+    void prefetchPieces(const std::filesystem::path& folder, const QString& fileName,
+                        const std::vector<QRect>& rects);
 
-    // The picture, no longer kept: for pictures used once, such as a window's mask.
+    // The picture as decoded, no longer kept: for pictures used once, such as a window's mask.
     QImage take(const std::filesystem::path& folder, const QString& fileName);
+
+    // Forgets the pictures and pieces of `names` (a page no longer shown): the next use decodes
+    // them again. A decode still under way finishes on its worker and is dropped.
+    void release(const std::filesystem::path& folder, const std::initializer_list<QString>& names);
 
     // Forgets the pictures of `folder`, so the next use reads them from disk again: a picture
     // changed on disk shows once its folder is reloaded (the language switch does that).
     void invalidateFolder(const std::filesystem::path& folder);
     void clear();
 
-    // Pictures held (including remembered missing ones), for tests and the benchmark.
+    // Pictures and piece sets held (including remembered missing ones), and the bytes of their
+    // pixels, for tests and the benchmark.
     std::size_t size() const noexcept;
+    std::size_t sizeInBytes() const noexcept;
 
 private:
-    struct Entry {
+    struct Whole {
         QImage image;
         // Set while a worker decodes the picture.
         std::future<QImage> pending;
     };
-    Entry& entry(const std::filesystem::path& folder, const QString& fileName);
-    std::map<QString, Entry>& picturesOf(const std::filesystem::path& folder);
+    struct Pieces {
+        PicturePieces pieces;
+        std::future<PicturePieces> pending;
+    };
+    struct Folder {
+        std::map<QString, Whole> wholes;
+        std::map<QString, Pieces> pieces;
+    };
+    Whole& whole(const std::filesystem::path& folder, const QString& fileName, Form form);
+    Folder& folderOf(const std::filesystem::path& folder);
+    void retire(std::future<QImage> pending);
+    void retire(std::future<PicturePieces> pending);
+    void dropFinishedRetired();
 
-    std::map<std::filesystem::path, std::map<QString, Entry>> m_folders;
+    std::map<std::filesystem::path, Folder> m_folders;
     // The folder asked for last, as given, and its pictures.
-    std::map<QString, Entry>* m_lastFolder = nullptr;
+    Folder* m_lastFolder = nullptr;
     std::filesystem::path::string_type m_lastFolderName;
+    // Decodes of released pictures still running: dropped once done, so a release never waits.
+    std::vector<std::future<QImage>> m_retiredWholes;
+    std::vector<std::future<PicturePieces>> m_retiredPieces;
 };
 
 } // namespace vel

@@ -75,6 +75,7 @@ private slots:
     void everyButtonRowGetsItsName();
     void hoveredRowNameTurnsRed();
     void hoverRepaintsOnlyTheControlsLeftAndEntered();
+    void onlyTheShownPageKeepsItsPictures();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsNothing();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
@@ -97,7 +98,7 @@ private slots:
     void rightClickOnAnEmptyAreaOffersAboutAndMinimise();
 
 private:
-    void start(bool expectRunning = true);
+    void start(bool expectRunning = true, bool show = true);
     std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
     QImage picture(const char* name) const;
     const SkinLayout& mainLayout() const { return m_dlg->layouts().main; }
@@ -134,7 +135,7 @@ void MainWindowTest::cleanup() {
     m_dir.reset();
 }
 
-void MainWindowTest::start(bool expectRunning) {
+void MainWindowTest::start(bool expectRunning, bool show) {
     m_driver = std::make_unique<Driver>(dataDir());
     DeviceHooks hooks;
     hooks.startWorkers = [this] { ++m_workerStarts; };
@@ -146,7 +147,7 @@ void MainWindowTest::start(bool expectRunning) {
     m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
     m_driver->setListener(m_dlg.get());
     QCOMPARE(m_dlg->initDialog(), expectRunning);
-    if (expectRunning) {
+    if (expectRunning && show) {
         m_dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
     }
@@ -556,6 +557,38 @@ void MainWindowTest::hoverRepaintsOnlyTheControlsLeftAndEntered() {
     QTRY_VERIFY(!paints.areas.isEmpty());
     QVERIFY(paints.areas.first().contains(m_dlg->rect()));
     m_dlg->removeEventFilter(&paints);
+}
+
+void MainWindowTest::onlyTheShownPageKeepsItsPictures() {
+    start(true, false);
+    // Before the first frame: the main page's normal picture and the pieces of its down
+    // picture (its selected controls); the mask was used and dropped, the over picture waits.
+    QCOMPARE(m_dlg->pictures().size(), std::size_t{2});
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    // After it, the over picture too.
+    QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
+    const std::size_t mainBytes = m_dlg->pictures().sizeInBytes();
+    // The normal picture in 24 bits, and the pieces less than two more whole pictures.
+    const std::size_t whole =
+        static_cast<std::size_t>(m_dlg->width()) * static_cast<std::size_t>(m_dlg->height()) * 3;
+    QVERIFY2(mainBytes < whole * 3 - whole / 4, qPrintable(QString::number(mainBytes)));
+    const QImage main = m_dlg->renderPage();
+
+    // Each page shown holds its own pictures only: normal, over and down, and the knob of the
+    // advanced page or the preview's pictures of the lighting page.
+    for (const int page : {1, 2, 3}) {
+        m_dlg->goToPage(static_cast<std::uint8_t>(page));
+        m_dlg->repaint();
+        QTRY_VERIFY(m_dlg->pictures().size() >= 3);
+        QVERIFY2(m_dlg->pictures().size() <= 4, qPrintable(QString::number(page)));
+    }
+    // Shown again, the main page is read again and looks as it did.
+    m_dlg->goToPage(0);
+    m_dlg->repaint();
+    QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
+    QCOMPARE(m_dlg->pictures().sizeInBytes(), mainBytes);
+    QCOMPARE(m_dlg->renderPage(), main);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {

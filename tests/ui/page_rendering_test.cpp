@@ -1,11 +1,14 @@
-// The pages drawn from decoded-once pictures into a reused canvas, and repainted only where a
-// hover change reaches, look exactly as a page composed from freshly decoded pictures.
+// The pages drawn from decoded-once pictures (the over and down ones as the pieces of the
+// controls) onto what the window already shows, and repainted only where a hover change
+// reaches, look exactly as a page composed from freshly decoded pictures.
 #include "core/skin/skin_loader.h"
+#include "ui/picture_pieces.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_image.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +105,9 @@ class PageRenderingTest : public QObject {
 private slots:
     void initTestCase();
     void cacheDecodesOnceUntilItsFolderIsReloaded();
+    void cacheKeepsPiecesAndReleasesPictures();
+    void piecesDrawAsTheWholePicture_data();
+    void piecesDrawAsTheWholePicture();
     void hoverRepaintsMatchFreshPages_data();
     void hoverRepaintsMatchFreshPages();
     void hoverRegionStaysNearTheControls();
@@ -123,7 +129,10 @@ void PageRenderingTest::cacheDecodesOnceUntilItsFolderIsReloaded() {
     SkinPictureCache cache;
     const QImage first = cache.picture(folder, QStringLiteral("a.png"));
     QCOMPARE(first.pixelColor(0, 0), QColor(Qt::red));
-    QCOMPARE(first, loadSkinImage(folder, QStringLiteral("a.png")));
+    // Kept in 24 bits: it has no transparency.
+    QCOMPARE(first.format(), QImage::Format_RGB888);
+    QCOMPARE(first.convertToFormat(QImage::Format_RGB32),
+             loadSkinImage(folder, QStringLiteral("a.png")));
     QVERIFY(cache.picture(folder, QStringLiteral("missing.jpg")).isNull());
     QCOMPARE(cache.size(), std::size_t{2});
 
@@ -150,12 +159,120 @@ void PageRenderingTest::cacheDecodesOnceUntilItsFolderIsReloaded() {
     cache.prefetch(folder, {QStringLiteral("a.png"), QStringLiteral("missing.jpg")});
     cache.prefetch(folder, {QStringLiteral("a.png")});
     QCOMPARE(cache.size(), std::size_t{2});
-    QCOMPARE(cache.picture(folder, QStringLiteral("a.png")), blue);
+    QCOMPARE(cache.picture(folder, QStringLiteral("a.png")),
+             blue.convertToFormat(QImage::Format_RGB888));
     QVERIFY(cache.picture(folder, QStringLiteral("missing.jpg")).isNull());
-    QCOMPARE(cache.take(folder, QStringLiteral("a.png")), blue);
+    QCOMPARE(cache.take(folder, QStringLiteral("a.png")),
+             blue.convertToFormat(QImage::Format_RGB888));
     QCOMPARE(cache.size(), std::size_t{1});
+    // A picture taken once is handed over as decoded.
+    cache.prefetch(folder, {QStringLiteral("a.png")}, SkinPictureCache::Form::AsDecoded);
+    QCOMPARE(cache.take(folder, QStringLiteral("a.png")), blue);
     cache.prefetch(otherFolder, {QStringLiteral("a.png")});
     cache.clear(); // while a worker may still decode
+}
+
+void PageRenderingTest::cacheKeepsPiecesAndReleasesPictures() {
+    QTemporaryDir dir;
+    const std::filesystem::path folder(dir.path().toStdString());
+    QImage opaque(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < opaque.height(); ++y) {
+        for (int x = 0; x < opaque.width(); ++x) {
+            opaque.setPixel(x, y, qRgb(x * 6, y * 8, 100));
+        }
+    }
+    QVERIFY(opaque.save(dir.filePath(QStringLiteral("over.png"))));
+    QImage seeThrough(8, 8, QImage::Format_ARGB32);
+    seeThrough.fill(qRgba(10, 20, 30, 128));
+    QVERIFY(seeThrough.save(dir.filePath(QStringLiteral("knob.png"))));
+
+    SkinPictureCache cache;
+    // Transparency keeps its 32 bits.
+    QCOMPARE(cache.picture(folder, QStringLiteral("knob.png")).format(), QImage::Format_ARGB32);
+    const std::vector<QRect> rects{{2, 3, 12, 5}, {20, 10, 30, 40}};
+    const PicturePieces& pieces = cache.pieces(folder, QStringLiteral("over.png"), rects);
+    QCOMPARE(pieces.rects(), rects);
+    // Only the rectangles are kept (rows of whole 4-byte words here), the second cut at the
+    // picture's edge.
+    QCOMPARE(pieces.sizeInBytes(), std::size_t{(12 * 5 + 20 * 20) * 3});
+    // Cut on a worker, the same pieces; asked with other rectangles, cut again.
+    cache.release(folder, {QStringLiteral("over.png")});
+    cache.prefetchPieces(folder, QStringLiteral("over.png"), rects);
+    QCOMPARE(cache.pieces(folder, QStringLiteral("over.png"), rects).sizeInBytes(),
+             std::size_t{(12 * 5 + 20 * 20) * 3});
+    const std::vector<QRect> other{{0, 0, 4, 4}};
+    QCOMPARE(cache.pieces(folder, QStringLiteral("over.png"), other).sizeInBytes(),
+             std::size_t{4 * 4 * 3});
+    QCOMPARE(cache.size(), std::size_t{2});
+
+    // Released, a picture is gone from the cache, also one released while being decoded; the
+    // next use reads the file again.
+    cache.release(folder, {QStringLiteral("over.png"), QStringLiteral("knob.png")});
+    QCOMPARE(cache.size(), std::size_t{0});
+    QCOMPARE(cache.sizeInBytes(), std::size_t{0});
+    cache.prefetchPieces(folder, QStringLiteral("over.png"), rects);
+    cache.release(folder, {QStringLiteral("over.png")});
+    QCOMPARE(cache.size(), std::size_t{0});
+    opaque.fill(Qt::green);
+    QVERIFY(opaque.save(dir.filePath(QStringLiteral("over.png"))));
+    QImage drawn(40, 30, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    QPainter p(&drawn);
+    cache.pieces(folder, QStringLiteral("over.png"), rects).draw(p, QRect(0, 0, 40, 30));
+    p.end();
+    QCOMPARE(drawn.pixelColor(25, 20), QColor(Qt::green));
+    QCOMPARE(drawn.pixelColor(15, 20), QColor(Qt::black));
+}
+
+void PageRenderingTest::piecesDrawAsTheWholePicture_data() {
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<QList<QRect>>("rects");
+    QTest::addColumn<QRect>("area");
+    const QList<QRect> apart{{2, 2, 10, 8}, {30, 4, 12, 12}};
+    // A bar inside its track, and two controls overlapping.
+    const QList<QRect> overlapping{{2, 2, 30, 20}, {5, 5, 10, 5}, {25, 15, 20, 20}};
+    // Reaching past the picture's edges, and empty.
+    const QList<QRect> outside{{-5, -5, 12, 12}, {40, 30, 30, 30}, {10, 10, 0, 5}};
+    for (bool transparent : {false, true}) {
+        const char* kind = transparent ? "transparent" : "opaque";
+        QTest::addRow("%s, apart, one control", kind) << transparent << apart << apart[1];
+        QTest::addRow("%s, apart, part of one", kind) << transparent << apart << QRect(4, 3, 5, 2);
+        QTest::addRow("%s, overlapping, across", kind)
+            << transparent << overlapping << QRect(0, 0, 64, 48);
+        QTest::addRow("%s, outside, across", kind)
+            << transparent << outside << QRect(-10, -10, 100, 100);
+    }
+}
+
+void PageRenderingTest::piecesDrawAsTheWholePicture() {
+    QFETCH(bool, transparent);
+    QFETCH(QList<QRect>, rects);
+    QFETCH(QRect, area);
+    QImage whole(64, 48, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            whole.setPixel(x, y, qRgba(x * 4, y * 5, (x + y) * 2, transparent ? 60 + x : 255));
+        }
+    }
+    const PicturePieces pieces(whole, std::vector<QRect>(rects.begin(), rects.end()));
+    QImage drawn(64, 48, QImage::Format_RGB32);
+    drawn.fill(Qt::darkCyan);
+    QImage expected = drawn;
+    {
+        QPainter p(&drawn);
+        pieces.draw(p, area);
+    }
+    // The whole picture drawn once inside the rectangles the pieces were cut for.
+    QRegion covered;
+    for (const QRect& r : rects) {
+        covered += r & area & whole.rect();
+    }
+    {
+        QPainter p(&expected);
+        p.setClipRegion(covered);
+        p.drawImage(0, 0, whole);
+    }
+    QCOMPARE(drawn, expected);
 }
 
 void PageRenderingTest::hoverRepaintsMatchFreshPages_data() {
@@ -188,19 +305,22 @@ void PageRenderingTest::hoverRepaintsMatchFreshPages() {
     PagePaintState s = baseState(language, static_cast<std::uint8_t>(page));
     s.pressed = pressed;
     const std::vector<PageHover> sweep = hoverSweep(layouts, s.page);
-    QCOMPARE(window.paint(kSkins, s, kPageSize).size(), kPageSize);
-    // The reference reads the pictures from disk itself and composes each page whole, in a
-    // canvas of its own.
+    // What the window shows: painted whole once, then only where each hover change reaches.
+    QImage shown = window.render(kSkins, s, kPageSize);
+    QCOMPARE(shown.size(), kPageSize);
+    // The reference reads the pictures from disk itself and paints each page whole, in a
+    // picture of its own.
     SkinPictureCache direct;
     for (std::size_t i = 1; i < sweep.size(); ++i) {
         const PageHover before = sweep[i - 1];
         s.hover = sweep[i];
-        const QImage& repainted =
-            window.paint(kSkins, s, kPageSize, window.hoverChangeRegion(s, before));
-
+        {
+            QPainter p(&shown);
+            window.paint(p, kSkins, s, kPageSize, window.hoverChangeRegion(s, before));
+        }
         SkinPagePainter reference(layouts, fonts, direct);
-        const QImage expected = reference.paint(kSkins, s, kPageSize);
-        if (repainted != expected) {
+        const QImage expected = reference.render(kSkins, s, kPageSize);
+        if (shown != expected) {
             QFAIL(qPrintable(describe(s)));
         }
     }

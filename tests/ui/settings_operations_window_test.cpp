@@ -188,12 +188,36 @@ void SettingsOperationsWindowTest::languageSwitchRedrawsTheShownPage() {
          "Macro_EN.dat",
          {QStringLiteral("Show Window"), QStringLiteral("Exit Driver")}},
     };
+    // How much of the page shows `colour`: the page's picture changed on disk, once read again.
+    const auto share = [](const QImage& shown, QColor colour) {
+        qsizetype near = 0;
+        for (int y = 0; y < shown.height(); y += 4) {
+            for (int x = 0; x < shown.width(); x += 4) {
+                const QColor c = shown.pixelColor(x, y);
+                near += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                                    qAbs(c.blue() - colour.blue()) <=
+                                12
+                            ? 1
+                            : 0;
+            }
+        }
+        return static_cast<double>(near) * 16 / (shown.width() * shown.height());
+    };
+    const QString normalPicture = QString::fromStdString(
+        (dataDir() / "skins" / SkinPagePainter::pagePictureNames(page8)[0].toStdString()).string());
     for (const auto& step : steps) {
         const QImage before = m_dlg->renderPage();
         QVERIFY(m_dlg->pictures().size() > 0);
+        // The pictures are read from disk again for the next paint: one changed on disk since
+        // it was decoded shows after the switch, not before.
+        const QColor colour = step.language == 0 ? QColor(40, 160, 60) : QColor(30, 60, 170);
+        QImage changed(before.size(), QImage::Format_RGB32);
+        changed.fill(colour);
+        QVERIFY(changed.save(normalPicture, "JPG", 100));
+        QVERIFY(share(m_dlg->renderPage(), colour) < 0.1);
         click(step.button);
-        // The pictures are read from disk again for the next paint.
-        QCOMPARE(m_dlg->pictures().size(), std::size_t{0});
+        QVERIFY2(share(m_dlg->renderPage(), colour) > 0.5,
+                 qPrintable(QString::number(share(m_dlg->renderPage(), colour))));
         QCOMPARE(m_dlg->currentPage(), page8);
         QCOMPARE(m_driver->state().language, step.language);
         QCOMPARE(IniFile(configPath()).readInt(u"Init", u"VER_SEL", 4), step.language);
