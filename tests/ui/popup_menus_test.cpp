@@ -484,6 +484,8 @@ void PopupMenusTest::theNewestPopupHandsOnOrClosesTheCascade_data() {
     QTest::addColumn<int>("assigned");
     QTest::addColumn<int>("page");
     QTest::newRow("Escape") << QStringLiteral("escape") << false << 4 << 0;
+    QTest::newRow("Escape at the main window")
+        << QStringLiteral("escape at main") << false << 4 << 0;
     QTest::newRow("a press outside the program") << QStringLiteral("outside") << false << 4 << 0;
     QTest::newRow("a press on a tab of the main window")
         << QStringLiteral("tab") << false << 4 << 1;
@@ -514,6 +516,10 @@ void PopupMenusTest::theNewestPopupHandsOnOrClosesTheCascade() {
     };
     if (action == QLatin1String("escape")) {
         QTest::keyClick(sub, Qt::Key_Escape);
+    } else if (action == QLatin1String("escape at main")) {
+        // A key pressed at once after the cascade appears may still reach the main window's
+        // surface: a compositor hands the keyboard to a new popup only once it has mapped it.
+        QTest::keyClick(m_dlg->windowHandle(), Qt::Key_Escape);
     } else if (action == QLatin1String("outside")) {
         press(sub, at(m_dlg.get(), QPoint(-60, -60)));
     } else if (action == QLatin1String("tab")) {
