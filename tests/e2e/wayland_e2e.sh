@@ -7,6 +7,8 @@
 # corners outside the window's mask show the desktop; the close control without a notification
 # area keeps the window on the screen, and a second start hands on its activation token and
 # ends.
+# To look into a failure: VEL_E2E_KEEP=folder keeps the screens taken, the trace and the logs
+# of a failed run there; VEL_E2E_WAYLAND_DEBUG=1 adds the program's Wayland messages to its log.
 set -euo pipefail
 
 bin="$1"
@@ -65,7 +67,13 @@ wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
 if [ "$compositor" = kwin ]; then
   WAYLAND_DISPLAY=wayland-e2e weston-image "$work/desktop.png" >"$work/desktop.txt" 2>&1 &
 fi
-e2e_on_failure() { tail -n 20 "$work/compositor.txt" "$work/out.txt" 2>/dev/null; }
+e2e_on_failure() {
+  tail -n 20 "$work/compositor.txt" "$work/out.txt" 2>/dev/null
+  # The screens, the trace and the logs of a failed run, for whoever looks into it.
+  if [ -n "${VEL_E2E_KEEP:-}" ]; then
+    mkdir -p "$VEL_E2E_KEEP" && cp -r "$work"/*.xwd "$work"/*.txt "$VEL_E2E_KEEP/" 2>/dev/null || true
+  fi
+}
 # Weston's X11 backend moves its own pointer by the X pointer's steps, from wherever it
 # started: pushed into two opposite corners it stands where the X pointer does.
 xdotool mousemove 1599 999 sleep 0.2 mousemove 0 0 sleep 0.2 mousemove 800 500
@@ -104,7 +112,8 @@ wait_window() {
 }
 
 step "the program as a Wayland client"
-"$bin/vel-tamsel" --simulate --data-dir "$data" --trace "$work/trace.txt" >"$work/out.txt" 2>&1 &
+env ${VEL_E2E_WAYLAND_DEBUG:+WAYLAND_DEBUG=client} "$bin/vel-tamsel" --simulate --data-dir "$data" \
+  --trace "$work/trace.txt" >"$work/out.txt" 2>&1 &
 app=$!
 wait_window "the main window is not on the screen"
 # Brought above the simulated mouse's panel by a click on the tab of the page it shows
