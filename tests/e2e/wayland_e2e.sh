@@ -197,6 +197,47 @@ sleep 0.5
 xdotool mousemove $((ox + 656)) $((oy + 640)) click 1
 wait_for '[ "$(config_key K2)" = 14 ]' "the choice was not saved: K2=$(config_key K2)"
 
+step "macros: a group's macro list beside the sub-menu, a macro chosen and saved"
+hover_row "$row_x" "$row_y" "$row_box" before-macros
+xdotool click 1
+wait_for '[ -n "$(shot macros-menu; screen changed "$work/before-macros.xwd" "$work/macros-menu.xwd" \
+  "$cascade_area" "$row_box" "$(cursor "$row_x" "$row_y")")" ]' "the function menu did not open again"
+# Row 9 of the function menu opens the macro groups.
+xdotool mousemove $((mx + 100)) $((my + 29 * 8 + 14))
+groups_shown() {
+  shot groups
+  screen changed "$work/macros-menu.xwd" "$work/groups.xwd" "$cascade_area" "$mx,$my,$mw,$mh" \
+    "$row_box" "$(cursor "$row_x" "$row_y")" "$(cursor $((mx + 100)) $((my + 29 * 8 + 14)))"
+}
+wait_for '[ -n "$(groups_shown)" ]' "no macro groups beside the menu"
+read -r gx gy gw gh <<<"$(groups_shown)"
+near "$gx" $((mx + 200)) || fail "the macro groups start at x $gx, not beside the menu at $((mx + 200))"
+# The second group (five macros) opens its list beside the groups, 220 wide. weston chooses
+# where a new window goes (here far enough right that the list would end past the screen's
+# edge) and does not slide a popup back onto the screen: there the list cannot be reached, so
+# the walk to a macro is made on mutter and KWin.
+if [ "$compositor" = weston ] && [ $((gx + 220 + 220)) -gt 1600 ]; then
+  echo "weston placed the window too far right for the macro list: the walk to a macro is left out"
+  xdotool key Escape
+  wait_for '[ -z "$(groups_shown)" ]' "Escape left the macro groups on the screen"
+else
+xdotool mousemove $((gx + 110)) $((gy + 24 + 12))
+list_shown() {
+  shot list
+  screen changed "$work/groups.xwd" "$work/list.xwd" "$cascade_area" "$mx,$my,$mw,$mh" \
+    "$gx,$gy,$gw,$gh" "$row_box" "$(cursor "$row_x" "$row_y")" \
+    "$(cursor $((mx + 100)) $((my + 29 * 8 + 14)))" "$(cursor $((gx + 110)) $((gy + 24 + 12)))"
+}
+wait_for '[ -n "$(list_shown)" ]' "no macro list beside the groups"
+read -r lx ly _ _ <<<"$(list_shown)"
+near "$lx" $((gx + 220)) || fail "the macro list starts at x $lx, not beside the groups at $((gx + 220))"
+# Its third macro, then Save: the second group's third macro is code 514.
+xdotool mousemove $((lx + 110)) $((ly + 24 * 2 + 12)) click 1
+sleep 0.5
+xdotool mousemove $((ox + 656)) $((oy + 640)) click 1
+wait_for '[ "$(config_key K2)" = 514 ]' "the macro was not saved: K2=$(config_key K2)"
+fi
+
 step "Escape closes an open menu"
 hover_row "$row_x" "$row_y" "$row_box" before-escape
 menu_shown() {
