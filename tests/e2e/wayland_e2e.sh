@@ -198,10 +198,35 @@ xdotool mousemove $((ox + 656)) $((oy + 640)) click 1
 wait_for '[ "$(config_key K2)" = 14 ]' "the choice was not saved: K2=$(config_key K2)"
 
 step "macros: a group's macro list beside the sub-menu, a macro chosen and saved"
+# The cascade is 200 + 220 + 220 wide from the row's popup point. weston chooses where a new
+# window goes (here far enough right that the list would end past the screen's edge) and does
+# not slide a popup back onto the screen, so there the user moves the window first: dragged by
+# its empty head (between the logo and the language buttons), as anyone would.
+if [ $((ox + 616 + 640)) -gt 1600 ]; then
+  [ "$compositor" = weston ] || fail "$compositor placed the window where the macro list falls off"
+  xdotool mousemove $((ox + 500)) $((oy + 30)) mousedown 1
+  for dx in 40 80 160 240 320 400 480 560; do
+    xdotool mousemove $((ox + 500 - dx)) $((oy + 30))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  old_ox=$ox
+  wait_for 'window_at >/dev/null && [ "$(window_at | cut -d" " -f1)" -lt "$old_ox" ]' \
+    "the window did not move when dragged by its head"
+  wait_window "the moved window is not on the screen"
+  [ $((ox + 616 + 640)) -le 1600 ] || fail "the window moved only to x $ox"
+  echo "the window dragged by its head from x $old_ox to x $ox"
+  mx=$((mx + ox - old_ox))
+  row_x=$((ox + 791))
+  row_box="$((ox + 616)),$((oy + 264)),350,40"
+  cascade_area="$((ox + 610)),$((oy + 200)),1000,800"
+fi
 hover_row "$row_x" "$row_y" "$row_box" before-macros
 xdotool click 1
 wait_for '[ -n "$(shot macros-menu; screen changed "$work/before-macros.xwd" "$work/macros-menu.xwd" \
   "$cascade_area" "$row_box" "$(cursor "$row_x" "$row_y")")" ]' "the function menu did not open again"
+read -r mx my mw mh <<<"$(screen changed "$work/before-macros.xwd" "$work/macros-menu.xwd" \
+  "$cascade_area" "$row_box" "$(cursor "$row_x" "$row_y")")"
 # Row 9 of the function menu opens the macro groups.
 xdotool mousemove $((mx + 100)) $((my + 29 * 8 + 14))
 groups_shown() {
@@ -212,15 +237,7 @@ groups_shown() {
 wait_for '[ -n "$(groups_shown)" ]' "no macro groups beside the menu"
 read -r gx gy gw gh <<<"$(groups_shown)"
 near "$gx" $((mx + 200)) || fail "the macro groups start at x $gx, not beside the menu at $((mx + 200))"
-# The second group (five macros) opens its list beside the groups, 220 wide. weston chooses
-# where a new window goes (here far enough right that the list would end past the screen's
-# edge) and does not slide a popup back onto the screen: there the list cannot be reached, so
-# the walk to a macro is made on mutter and KWin.
-if [ "$compositor" = weston ] && [ $((gx + 220 + 220)) -gt 1600 ]; then
-  echo "weston placed the window too far right for the macro list: the walk to a macro is left out"
-  xdotool key Escape
-  wait_for '[ -z "$(groups_shown)" ]' "Escape left the macro groups on the screen"
-else
+# The second group (five macros) opens its list beside the groups.
 xdotool mousemove $((gx + 110)) $((gy + 24 + 12))
 list_shown() {
   shot list
@@ -236,7 +253,6 @@ xdotool mousemove $((lx + 110)) $((ly + 24 * 2 + 12)) click 1
 sleep 0.5
 xdotool mousemove $((ox + 656)) $((oy + 640)) click 1
 wait_for '[ "$(config_key K2)" = 514 ]' "the macro was not saved: K2=$(config_key K2)"
-fi
 
 step "Escape closes an open menu"
 hover_row "$row_x" "$row_y" "$row_box" before-escape
