@@ -188,6 +188,11 @@ void SkinPictureCache::release(const std::filesystem::path& folder,
             pictures.pieces.erase(p);
         }
     }
+#if defined(__GLIBC__)
+    // The pieces are small blocks decoded on worker threads, in the C library's per-thread
+    // heaps; what a released page leaves free at their tops goes back to the system here.
+    malloc_trim(0);
+#endif
 }
 
 void SkinPictureCache::invalidateFolder(const std::filesystem::path& folder) {
