@@ -124,7 +124,10 @@ focused="$main_surface"
 raise_with_new_token "raised"
 
 step "the close control minimises the window; the next token gives it back"
-read -r ox oy <<<"$(window_at)"
+# The screen is read as Xvfb writes it: one look may miss the window that the next one finds.
+origin=""
+wait_for 'origin=$(window_at)' "the raised window is not on the screen to find its close control"
+read -r ox oy <<<"$origin"
 out_mark=$(wc -l <"$work/out.txt")
 # Entry 14 of the main page: 950,14,34,30.
 xdotool mousemove $((ox + 967)) $((oy + 29)) click 1
@@ -134,7 +137,7 @@ wait_for "since '$work/out.txt' $out_mark | grep -q 'set_minimized'" \
 # keyboard (the compositor gives that back to the other client).
 wait_for "since '$work/out.txt' $out_mark | grep -q 'get_xdg_surface'" "no notice"
 notice=$(since "$work/out.txt" "$out_mark" | grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' |
-  grep -o 'wl_surface@[0-9]*')
+  grep -o 'wl_surface@[0-9]*') || fail "the notice's surface is not in the protocol log"
 wait_for '! window_shown' "the minimised window is still on the screen"
 # The notice belongs to the window: it comes up with it and may take the keyboard first.
 focused="$main_surface\\|$notice"

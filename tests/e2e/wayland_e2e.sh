@@ -234,8 +234,9 @@ groups_shown() {
   screen changed "$work/macros-menu.xwd" "$work/groups.xwd" "$cascade_area" "$mx,$my,$mw,$mh" \
     "$row_box" "$(cursor "$row_x" "$row_y")" "$(cursor $((mx + 100)) $((my + 29 * 8 + 14)))"
 }
-wait_for '[ -n "$(groups_shown)" ]' "no macro groups beside the menu"
-read -r gx gy gw gh <<<"$(groups_shown)"
+# The box seen is kept: a later look may catch the screen while Xvfb writes it.
+wait_for 'groups=$(groups_shown) && [ -n "$groups" ]' "no macro groups beside the menu"
+read -r gx gy gw gh <<<"$groups"
 near "$gx" $((mx + 200)) || fail "the macro groups start at x $gx, not beside the menu at $((mx + 200))"
 # The second group (five macros) opens its list beside the groups.
 xdotool mousemove $((gx + 110)) $((gy + 24 + 12))
@@ -245,8 +246,8 @@ list_shown() {
     "$gx,$gy,$gw,$gh" "$row_box" "$(cursor "$row_x" "$row_y")" \
     "$(cursor $((mx + 100)) $((my + 29 * 8 + 14)))" "$(cursor $((gx + 110)) $((gy + 24 + 12)))"
 }
-wait_for '[ -n "$(list_shown)" ]' "no macro list beside the groups"
-read -r lx ly _ _ <<<"$(list_shown)"
+wait_for 'list=$(list_shown) && [ -n "$list" ]' "no macro list beside the groups"
+read -r lx ly _ _ <<<"$list"
 near "$lx" $((gx + 220)) || fail "the macro list starts at x $lx, not beside the groups at $((gx + 220))"
 # Its third macro, then Save: the second group's third macro is code 514.
 xdotool mousemove $((lx + 110)) $((ly + 24 * 2 + 12)) click 1
@@ -278,8 +279,8 @@ warning_shown() {
     "$(cursor "$row_x" "$first_y")"
 }
 xdotool click 1
-wait_for '[ -n "$(warning_shown)" ]' "no warning on the screen"
-read -r wx wy ww wh <<<"$(warning_shown)"
+wait_for 'warning=$(warning_shown) && [ -n "$warning" ]' "no warning on the screen"
+read -r wx wy ww wh <<<"$warning"
 near "$wx" $((ox + 616)) && near "$wy" $((oy + 208)) ||
   fail "the warning is at $wx,$wy, not at the row's popup point $((ox + 616)),$((oy + 208))"
 [ "$ww" -ge 400 ] && [ "$wh" -ge 180 ] || fail "the warning is $ww x $wh"
