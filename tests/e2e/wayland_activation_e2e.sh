@@ -104,7 +104,7 @@ raise_with_new_token() { # which
   xdotool mousemove 20 980 click 1
   wait_for "since '$work/client.txt' $mark | grep -q '^token '" \
     "the compositor gave no token for the click ($1)"
-  token=$(since "$work/client.txt" "$mark" | sed -n 's/^token //p' | head -n 1)
+  token=$(since "$work/client.txt" "$mark" | sed -n 's/^token //p' | sed -n 1p)
   mark=$(wc -l <"$work/client.txt")
   out_mark=$(wc -l <"$work/out.txt")
   XDG_ACTIVATION_TOKEN="$token" "$bin/vel-tamsel" --simulate --data-dir "$data" \
@@ -135,9 +135,12 @@ wait_for "since '$work/out.txt' $out_mark | grep -q 'set_minimized'" \
   "the close control did not minimise the window"
 # A notice, once a run, says that there is no notification area; it opens without the
 # keyboard (the compositor gives that back to the other client).
-wait_for "since '$work/out.txt' $out_mark | grep -q 'get_xdg_surface'" "no notice"
-notice=$(since "$work/out.txt" "$out_mark" | grep -o -m 1 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' |
-  grep -o 'wl_surface@[0-9]*') || fail "the notice's surface is not in the protocol log"
+# The protocol log is written a piece of a line at a time: wait for the whole request.
+wait_for "since '$work/out.txt' $out_mark | grep -q 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)'" "no notice"
+# Every stage reads its whole input: one that stopped early would end the one before it with
+# SIGPIPE, which pipefail takes for a failure.
+notice=$(since "$work/out.txt" "$out_mark" | grep -o 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' |
+  grep -o 'wl_surface@[0-9]*' | sed -n 1p) || fail "the notice's surface is not in the protocol log"
 wait_for '! window_shown' "the minimised window is still on the screen"
 # The notice belongs to the window: it comes up with it and may take the keyboard first.
 focused="$main_surface\\|$notice"

@@ -144,7 +144,14 @@ cursor() { echo "$(($1 - 20)),$(($2 - 20)),56,56"; }
 # picture taken sooner may still show the pointer, and what it lit, where they were.
 hover_row() { # x y row-box picture-name
   local hx=$1 hy=$2 hbox=$3 hname=$4
-  shot before-hover
+  # A row still lit from a cascade that closed a moment ago goes dark when the window catches
+  # up: the picture before the hover is taken once the row has stayed the same for 0.3 s.
+  for _ in $(seq 1 30); do
+    shot before-hover
+    sleep 0.3
+    shot settled
+    [ -n "$(screen changed "$work/before-hover.xwd" "$work/settled.xwd" "$hbox")" ] || break
+  done
   xdotool mousemove "$hx" "$hy"
   wait_for '[ -n "$(shot "$hname"; screen changed "$work/before-hover.xwd" "$work/$hname.xwd" \
     "$hbox" "$(cursor "$hx" "$hy")")" ]' "the row at $hx,$hy did not light under the pointer"
