@@ -8,6 +8,8 @@
 //   vel_ctl_bench [--runs N] [--ctl PATH]
 // --ctl measures another build of vel-tamsel-ctl (an older one, for a figure before a change).
 // Not run by the tests.
+#include "sample_figure.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -32,27 +34,13 @@ extern char** environ;
 
 namespace {
 
+using vel::Figure;
+using vel::figureOf;
+
 struct Sample {
     double wallMs = 0;
     double cpuMs = 0;
 };
-
-struct Figure {
-    double median = 0;
-    double p99 = 0;
-};
-
-Figure figureOf(std::vector<double> samples) {
-    if (samples.empty()) {
-        return {};
-    }
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        const auto i = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
-        return samples[std::min(i, samples.size() - 1)];
-    };
-    return {at(0.5), at(0.99)};
-}
 
 double milliseconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;

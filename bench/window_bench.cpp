@@ -17,6 +17,8 @@
 #include "ui/skin_fonts.h"
 #include "ui/skin_image.h"
 
+#include "sample_figure.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -36,23 +38,6 @@
 
 namespace vel {
 namespace {
-
-struct Figure {
-    double median = 0;
-    double p99 = 0;
-};
-
-Figure figureOf(std::vector<double> samples) {
-    if (samples.empty()) {
-        return {};
-    }
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        const auto i = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
-        return samples[std::min(i, samples.size() - 1)];
-    };
-    return {at(0.5), at(0.99)};
-}
 
 void printRatio(const char* what, const Figure& measured, const Figure& floor, const char* unit) {
     std::printf("%-34s median %9.3f %s  p99 %9.3f %s | floor median %9.3f  p99 %9.3f | "
