@@ -156,12 +156,14 @@ bool Driver::applyAfter(const std::function<bool()>& change) {
         if (recorded) {
             // The mouse gets the recorded level now: a level it reported before is no longer
             // one for Cancel to keep.
-            const std::lock_guard lock(m_profileMutex);
-            m_reportedDpiLevel.reset();
+            {
+                const std::lock_guard lock(m_profileMutex);
+                m_reportedDpiLevel.reset();
+            }
+            adoptRecorded(*recorded, startedFrom, storedFrom);
         }
     }
     if (recorded) {
-        adoptRecorded(*recorded, startedFrom, storedFrom);
         m_applier->send(*recorded);
     }
     return true;
@@ -175,7 +177,10 @@ bool Driver::writeFailed() {
 void Driver::adoptRecorded(const SettingsProfile& recorded, const SettingsProfile& startedFrom,
                            const SettingsProfile& storedFrom) {
     // The executor may have followed the mouse meanwhile (DPI level, report rate): what it
-    // changed since the write started stays.
+    // changed since the write started stays. Called while the file's lock is still held: the
+    // executor changes memory and file under that lock, so none of its steps falls between the
+    // read of the file and this merge (a report rate that went round its four values in that
+    // gap would look unchanged, and the file's older value would replace it).
     const std::lock_guard lock(m_profileMutex);
     m_profile = withChanges(recorded, m_profile, startedFrom, kProfileButtonCount);
     m_storedProfile = withChanges(recorded, m_storedProfile, storedFrom, kProfileButtonCount);
@@ -288,8 +293,8 @@ bool Driver::saveProfile() {
         if (!m_settingsFile.commit(edit)) {
             return writeFailed();
         }
+        adoptRecorded(saved, edited, stored);
     }
-    adoptRecorded(saved, edited, stored);
     m_listener->repaintRequested();
     return true;
 }
