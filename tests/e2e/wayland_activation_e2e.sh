@@ -13,11 +13,10 @@ bin="$1"
 data_build="$2"
 focus_client="$3"
 compositor="${4:-mutter}"
-if [ -z "${VEL_PRIVATE_BUS:-}" ]; then
-  VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 here="$(dirname "$0")"
 . "$here/lib/xvfb_session.sh"
+. "$here/lib/nested_compositor.sh"
+e2e_private_bus_for "$compositor" "$@"
 screen() { python3 "$here/lib/screen.py" "$@"; }
 
 e2e_prepare
@@ -27,29 +26,14 @@ e2e_start_x 1600x1000
 
 step "$compositor"
 case "$compositor" in
-  mutter)
-    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
-      --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
-    desktop=GNOME
-    ;;
-  kwin)
-    # KWin keeps settings and caches: in the scratch folder, not in the user's home. The
-    # installed binary carries a file capability a test machine may not grant; a copy without
-    # it runs (KWin finds its plugins by its own name, so the copy keeps it).
-    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
-    mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/bin"
-    cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
-    "$work/bin/kwin_wayland" --x11-display "$DISPLAY" --socket wayland-e2e --width 1600 \
-      --height 1000 >"$work/compositor.txt" 2>&1 &
-    desktop=KDE
-    ;;
-  *) fail "no such compositor: $compositor" ;;
+  mutter) desktop=GNOME ;;
+  kwin) desktop=KDE ;;
+  *) fail "no token-asking compositor: $compositor" ;;
 esac
-wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
+e2e_start_compositor "$compositor" wayland-e2e 1600 1000 "$work/compositor.txt"
 e2e_on_failure() {
   tail -n 20 "$work/compositor.txt" "$work/client.txt" 2>/dev/null
   grep -v '^\[' "$work/out.txt" 2>/dev/null | tail -n 20
-  cp "$work/out.txt" "$work/client.txt" /tmp/wlexit/
 }
 export WAYLAND_DISPLAY=wayland-e2e QT_QPA_PLATFORM=wayland
 unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID

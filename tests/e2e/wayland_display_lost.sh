@@ -10,46 +10,22 @@ bin="$1"
 data_build="$2"
 compositor="${3:-weston}"
 runs="${4:-3}"
-# mutter and KWin want a session bus of their own.
-if [ "$compositor" != weston ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
-  VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 . "$(dirname "$0")/lib/xvfb_session.sh"
+. "$(dirname "$0")/lib/nested_compositor.sh"
+e2e_private_bus_for "$compositor" "$@"
 
 e2e_prepare
 e2e_on_failure() { tail -n 5 "$work"/compositor-*.txt 2>/dev/null; }
 e2e_copy_data "$data_build" "$work/data"
 e2e_start_x 1200x800
-if [ "$compositor" = kwin ]; then
-  # KWin keeps settings and caches: in the scratch folder, not in the user's home. The installed
-  # binary carries a file capability a test machine may not grant; a copy without it runs (KWin
-  # finds its plugins by its own name, so the copy keeps it).
-  export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
-  mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/bin"
-  cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
-fi
+e2e_compositor_prepare "$compositor"
 unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 export QT_QPA_PLATFORM=wayland
 
 start_compositor() { # socket
-  case "$compositor" in
-    weston)
-      weston --backend=x11-backend.so --use-pixman --width=1200 --height=800 --idle-time=0 \
-        --socket="$1" >"$work/compositor-$1.txt" 2>&1 &
-      ;;
-    mutter)
-      MUTTER_DEBUG_DUMMY_MODE_SPECS=1200x800 mutter --nested --wayland --no-x11 \
-        --wayland-display="$1" >"$work/compositor-$1.txt" 2>&1 &
-      ;;
-    kwin)
-      "$work/bin/kwin_wayland" --x11-display "$DISPLAY" --socket "$1" --width 1200 --height 800 \
-        >"$work/compositor-$1.txt" 2>&1 &
-      ;;
-    *) fail "no such compositor: $compositor" ;;
-  esac
-  server=$!
-  socket="$XDG_RUNTIME_DIR/$1"
-  wait_for '[ -S "$socket" ]' "$compositor did not start"
+  e2e_start_compositor "$compositor" "$1" 1200 800 "$work/compositor-$1.txt"
+  server=$compositor_pid
+  socket=$compositor_socket
 }
 
 ends_with_exit_sequence() { # trace what

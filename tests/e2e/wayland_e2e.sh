@@ -18,12 +18,10 @@ if [ "$compositor" = kwin ] && ! command -v kwin_wayland >/dev/null; then
   echo "SKIP: kwin_wayland is not installed"
   exit 77
 fi
-# mutter and KWin want a session bus of their own.
-if [ "$compositor" != weston ] && [ -z "${VEL_PRIVATE_BUS:-}" ]; then
-  VEL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 here="$(dirname "$0")"
 . "$here/lib/xvfb_session.sh"
+. "$here/lib/nested_compositor.sh"
+e2e_private_bus_for "$compositor" "$@"
 screen() { python3 "$here/lib/screen.py" "$@"; }
 
 e2e_prepare
@@ -33,37 +31,18 @@ e2e_start_x 1600x1000
 shot() { cp "$e2e_screen_dir/Xvfb_screen0" "$work/$1.xwd"; }
 
 step "$compositor"
-case "$compositor" in
-  weston)
-    weston --backend=x11-backend.so --use-pixman --width=1600 --height=1000 --idle-time=0 \
-      --socket=wayland-e2e >"$work/compositor.txt" 2>&1 &
-    ;;
-  mutter)
-    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --nested --wayland --no-x11 \
-      --wayland-display=wayland-e2e >"$work/compositor.txt" 2>&1 &
-    ;;
-  kwin)
-    # KWin keeps settings and caches: in the scratch folder, not in the user's home.
-    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share"
-    mkdir "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-    # KWin draws no desktop of its own: a picture shown on the whole screen, below every other
-    # window, borderless and never focused, stands in for it. KWin applies its rules before the
-    # window names its app id, while its class is still the program's name.
-    printf '%s\n' '[General]' count=1 rules=desktop '' '[desktop]' 'Description=the desktop' \
-      wmclass=weston-image wmclassmatch=1 below=true belowrule=2 \
-      position=0,0 positionrule=2 size=1600,1000 sizerule=2 noborder=true noborderrule=2 \
-      acceptfocus=false acceptfocusrule=2 >"$XDG_CONFIG_HOME/kwinrulesrc"
-    screen backdrop "$work/desktop.png" 1600,1000
-    # The installed binary carries a file capability a test machine may not grant; a copy
-    # without it runs (KWin finds its plugins by its own name, so the copy keeps it).
-    mkdir "$work/bin"
-    cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
-    "$work/bin/kwin_wayland" --x11-display "$display" --socket wayland-e2e --width 1600 \
-      --height 1000 >"$work/compositor.txt" 2>&1 &
-    ;;
-  *) fail "no such compositor: $compositor" ;;
-esac
-wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "$compositor did not start"
+e2e_compositor_prepare "$compositor"
+if [ "$compositor" = kwin ]; then
+  # KWin draws no desktop of its own: a picture shown on the whole screen, below every other
+  # window, borderless and never focused, stands in for it. KWin applies its rules before the
+  # window names its app id, while its class is still the program's name.
+  printf '%s\n' '[General]' count=1 rules=desktop '' '[desktop]' 'Description=the desktop' \
+    wmclass=weston-image wmclassmatch=1 below=true belowrule=2 \
+    position=0,0 positionrule=2 size=1600,1000 sizerule=2 noborder=true noborderrule=2 \
+    acceptfocus=false acceptfocusrule=2 >"$XDG_CONFIG_HOME/kwinrulesrc"
+  screen backdrop "$work/desktop.png" 1600,1000
+fi
+e2e_start_compositor "$compositor" wayland-e2e 1600 1000 "$work/compositor.txt"
 if [ "$compositor" = kwin ]; then
   WAYLAND_DISPLAY=wayland-e2e weston-image "$work/desktop.png" >"$work/desktop.txt" 2>&1 &
 fi
@@ -74,9 +53,7 @@ e2e_on_failure() {
     mkdir -p "$VEL_E2E_KEEP" && cp -r "$work"/*.xwd "$work"/*.txt "$VEL_E2E_KEEP/" 2>/dev/null || true
   fi
 }
-# Weston's X11 backend moves its own pointer by the X pointer's steps, from wherever it
-# started: pushed into two opposite corners it stands where the X pointer does.
-xdotool mousemove 1599 999 sleep 0.2 mousemove 0 0 sleep 0.2 mousemove 800 500
+e2e_align_pointer 1600 1000
 export WAYLAND_DISPLAY=wayland-e2e QT_QPA_PLATFORM=wayland
 unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 # The desktop's background is drawn, and done fading in, before the program starts.

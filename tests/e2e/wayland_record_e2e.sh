@@ -20,6 +20,7 @@ bin="$1"
 data_build="$2"
 here="$(dirname "$0")"
 . "$here/lib/xvfb_session.sh"
+. "$here/lib/nested_compositor.sh"
 screen() { python3 "$here/lib/screen.py" "$@"; }
 
 e2e_prepare
@@ -29,13 +30,9 @@ e2e_start_x 1600x1000
 shot() { cp "$e2e_screen_dir/Xvfb_screen0" "$work/$1.xwd"; }
 
 step "weston"
-weston --backend=x11-backend.so --use-pixman --width=1600 --height=1000 --idle-time=0 \
-  --socket=wayland-e2e >"$work/compositor.txt" 2>&1 &
-wait_for '[ -S "$XDG_RUNTIME_DIR/wayland-e2e" ]' "weston did not start"
+e2e_start_compositor weston wayland-e2e 1600 1000 "$work/compositor.txt"
 e2e_on_failure() { tail -n 20 "$work/compositor.txt" "$work/out.txt" 2>/dev/null; }
-# Weston's X11 backend moves its own pointer by the X pointer's steps, from wherever it
-# started: pushed into two opposite corners it stands where the X pointer does.
-xdotool mousemove 1599 999 sleep 0.2 mousemove 0 0 sleep 0.2 mousemove 800 500
+e2e_align_pointer 1600 1000
 export WAYLAND_DISPLAY=wayland-e2e QT_QPA_PLATFORM=wayland
 unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 wait_for '[ "$(e2e_screen_black_permille 0 200 1600 600 50)" -lt 50 ]' "weston drew no background"
