@@ -371,7 +371,7 @@ int CVEL_TamselApp::run() {
     const WaylandConnectionLoss compositorLost([&deviceExit] { deviceExit.run(); });
     if (!dlg.initDialog()) {
         driver.setListener(nullptr);
-        return dlg.startStatus();
+        return dlg.exitStatus();
     }
     for (const auto& text : runtime.hostPrograms().refusalMessages(driver.state().language)) {
         messages.showMessage(&dlg, QString::fromStdU16String(text));
@@ -447,7 +447,9 @@ int CVEL_TamselApp::run() {
     }
     const int status = exec();
     driver.setListener(nullptr);
-    return status;
+    // A window that ended the program for a skin file it could not read (a language switch to
+    // a damaged skin folder) ends it as a failure, like a start that could not read one.
+    return status != 0 ? status : dlg.exitStatus();
 }
 
 } // namespace vel

@@ -116,7 +116,7 @@ bool CVEL_TamselDlg::skinFileUnreadable(SkinFile file) {
         text = messageText(MessageId::SkinFileUnreadable, st.language) + path.u16string();
     }
     m_messages.showMessage(this, qs(text));
-    m_startStatus = 1;
+    m_exitStatus = 1;
     return false;
 }
 
@@ -251,7 +251,7 @@ bool CVEL_TamselDlg::initDialog() {
         m_messages.showMessage(
             this,
             languageText("Cannot read the skin picture ", "Kaplama resmi okunamıyor: ") + path);
-        m_startStatus = 1;
+        m_exitStatus = 1;
         runExitSequence();
         return false;
     }

@@ -46,9 +46,9 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
-    // The exit status of a start that initDialog ended: 1 when a skin file or picture cannot be
-    // read.
-    int startStatus() const noexcept { return m_startStatus; }
+    // The status the program ends with once the window has ended it: 1 when a skin file or
+    // picture cannot be read, at start or after a language switch; 0 otherwise.
+    int exitStatus() const noexcept { return m_exitStatus; }
 
     // The file dialogs of import and export and the opener of the vendor address: the
     // desktop's unless replaced (tests, trace runs). Not owned; null puts the desktop's back.
@@ -176,7 +176,7 @@ private:
     std::optional<QPoint> m_pressedAt;
     bool m_sliderDrag = false;
     bool m_exited = false;
-    int m_startStatus = 0;
+    int m_exitStatus = 0;
     bool m_noTrayTold = false;
     bool m_framePainted = false;
     // The page whose over picture was asked for after its first paint.

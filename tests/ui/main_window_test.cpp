@@ -63,6 +63,7 @@ private slots:
     void noMouse();
     void skinFileProblems_data();
     void skinFileProblems();
+    void languageSwitchToAMissingSkinFileEndsAsAFailure();
     void noMouseWithTheSimulatedPortsTouchesNeitherMouseNorDesktop();
     void startupApplyMatchesTheCommandLineApply();
     void simulatedPanelButtonsReachTheEventReader();
@@ -243,6 +244,21 @@ void MainWindowTest::noMouse() {
     QVERIFY(m_dlg->exited());
 }
 
+void MainWindowTest::languageSwitchToAMissingSkinFileEndsAsAFailure() {
+    IniFile(dataDir() / "config.ini").writeInt(u"Init", u"VER_SEL", 1);
+    start();
+    const std::filesystem::path other = dataDir() / "skins" / "INI_CN" / "skin_main.ini";
+    std::filesystem::remove(other);
+    // The other language's control: the switch finds its main skin file gone.
+    click(centre(mainLayout().rect(18)));
+    QCOMPARE(m_exits, 1);
+    QVERIFY(m_dlg->exited());
+    QCOMPARE(m_dlg->exitStatus(), 1);
+    QCOMPARE(m_messages.texts, QStringList{QStringLiteral("Kaplama dosyası okunamıyor: ") +
+                                           QString::fromStdString(other.string()) +
+                                           QStringLiteral(" does not exist")});
+}
+
 void MainWindowTest::noMouseWithTheSimulatedPortsTouchesNeitherMouseNorDesktop() {
     const QString trace = m_dir->filePath(QStringLiteral("trace.txt"));
     m_driver = std::make_unique<Driver>(dataDir());
@@ -367,7 +383,7 @@ void MainWindowTest::skinFileProblems() {
     QCOMPARE(m_exits, running ? 0 : 1);
     // A missing file ends the start with status 1 and a message naming it; malformed entries
     // are told in one message that names their file.
-    QCOMPARE(m_dlg->startStatus(), running ? 0 : 1);
+    QCOMPARE(m_dlg->exitStatus(), running ? 0 : 1);
     QCOMPARE(m_messages.texts, remove ? QStringList{QStringLiteral("Cannot read the skin file: ") +
                                                     QString::fromStdString(path.string()) +
                                                     QStringLiteral(" does not exist")}
