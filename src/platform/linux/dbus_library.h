@@ -31,7 +31,7 @@ namespace vel::platform {
     X(dbus_connection_set_exit_on_disconnect)                                                      \
     X(dbus_connection_set_timeout_functions)                                                       \
     X(dbus_connection_set_watch_functions)                                                         \
-    X(dbus_connection_try_register_object_path)                                                    \
+    X(dbus_connection_try_register_fallback)                                                       \
     X(dbus_connection_unref)                                                                       \
     X(dbus_connection_unregister_object_path)                                                      \
     X(dbus_error_free)                                                                             \
@@ -41,6 +41,7 @@ namespace vel::platform {
     X(dbus_message_append_args)                                                                    \
     X(dbus_message_get_interface)                                                                  \
     X(dbus_message_get_member)                                                                     \
+    X(dbus_message_get_path)                                                                       \
     X(dbus_message_get_signature)                                                                  \
     X(dbus_message_get_type)                                                                       \
     X(dbus_message_has_signature)                                                                  \

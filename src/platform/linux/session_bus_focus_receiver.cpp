@@ -2,6 +2,7 @@
 
 #include "platform/linux/bus_connection.h"
 #include "platform/linux/dbus_library.h"
+#include "platform/linux/focus_report_object.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -19,38 +19,6 @@
 namespace vel::platform {
 
 namespace {
-
-constexpr const char* kIntrospectable = "org.freedesktop.DBus.Introspectable";
-constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
-// What Introspect answers: the report interface and the standard ones served with it.
-constexpr char kIntrospection[] =
-    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-    "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
-    "<node>\n"
-    "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
-    "    <method name=\"Get\"><arg type=\"s\" name=\"interface_name\" direction=\"in\"/>"
-    "<arg type=\"s\" name=\"property_name\" direction=\"in\"/>"
-    "<arg type=\"v\" name=\"value\" direction=\"out\"/></method>\n"
-    "    <method name=\"GetAll\"><arg type=\"s\" name=\"interface_name\" direction=\"in\"/>"
-    "<arg type=\"a{sv}\" name=\"properties\" direction=\"out\"/></method>\n"
-    "    <method name=\"Set\"><arg type=\"s\" name=\"interface_name\" direction=\"in\"/>"
-    "<arg type=\"s\" name=\"property_name\" direction=\"in\"/>"
-    "<arg type=\"v\" name=\"value\" direction=\"in\"/></method>\n"
-    "  </interface>\n"
-    "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
-    "    <method name=\"Introspect\"><arg type=\"s\" name=\"xml_data\" direction=\"out\"/>"
-    "</method>\n"
-    "  </interface>\n"
-    "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
-    "    <method name=\"Ping\"/>\n"
-    "    <method name=\"GetMachineId\"><arg type=\"s\" name=\"machine_uuid\" direction=\"out\"/>"
-    "</method>\n"
-    "  </interface>\n"
-    "  <interface name=\"org.vel_tamsel.FocusReports\">\n"
-    "    <method name=\"ProgramFocused\"><arg type=\"s\" name=\"program\" direction=\"in\"/>"
-    "</method>\n"
-    "  </interface>\n"
-    "</node>\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -104,7 +72,7 @@ struct SessionBusFocusReceiver::Bus {
             thread.join();
         }
         if (registered) {
-            library->dbus_connection_unregister_object_path(connection->get(), kFocusObjectPath);
+            library->dbus_connection_unregister_object_path(connection->get(), "/");
         }
         // Closing calls back to remove the watches: before they go.
         connection.reset();
@@ -229,56 +197,24 @@ struct SessionBusFocusReceiver::Bus {
                std::chrono::milliseconds(library->dbus_timeout_get_interval(timeout));
     }
 
-    // Answers the method calls to the report object, as the bus tools and the desktops'
-    // trackers expect of it.
+    // Answers the method calls to every object path of the connection: the report object's,
+    // and the paths that lead to it (for introspection).
     static DBusHandlerResult message(DBusConnection* bus, DBusMessage* message, void* data) {
         auto* self = static_cast<Bus*>(data);
         const DbusLibrary& library = *self->library;
         if (library.dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
             return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
         }
-        const char* const interface = library.dbus_message_get_interface(message);
-        const char* const method = library.dbus_message_get_member(message);
-        const std::string_view named = interface != nullptr ? interface : "";
-        BusMessage reply;
-        if ((named.empty() || named == kFocusInterface) &&
-            std::strcmp(method, "ProgramFocused") == 0) {
-            const char* program = nullptr;
-            DBusMessageIter arguments;
-            if (library.dbus_message_has_signature(message, "s") != FALSE &&
-                library.dbus_message_iter_init(message, &arguments) != FALSE) {
-                library.dbus_message_iter_get_basic(&arguments, &program);
-                self->report(program);
-                reply = BusMessage(library, library.dbus_message_new_method_return(message));
-            } else {
-                const std::string text = std::string("Type of message, “(") +
-                                         library.dbus_message_get_signature(message) +
-                                         ")”, does not match expected type “(s)”";
-                reply = BusMessage(library, library.dbus_message_new_error(
-                                                message, DBUS_ERROR_INVALID_ARGS, text.c_str()));
-            }
-        } else if (named == kIntrospectable && std::strcmp(method, "Introspect") == 0) {
-            reply = BusMessage(library, library.dbus_message_new_method_return(message));
-            const char* xml = kIntrospection;
-            library.dbus_message_append_args(reply.get(), DBUS_TYPE_STRING, &xml,
-                                             DBUS_TYPE_INVALID);
-        } else if (named == kProperties) {
-            // The report interface has no properties.
-            reply = BusMessage(library, library.dbus_message_new_error(
-                                            message, DBUS_ERROR_INVALID_ARGS, "No such property"));
-        } else if (named.empty() || named == kFocusInterface) {
-            const std::string text = std::string("No such method “") + method + "”";
-            reply = BusMessage(library, library.dbus_message_new_error(
-                                            message, DBUS_ERROR_UNKNOWN_METHOD, text.c_str()));
-        } else {
-            const std::string text = std::string("No such interface “") + interface +
-                                     "” on object at path " + kFocusObjectPath;
-            reply = BusMessage(library, library.dbus_message_new_error(
-                                            message, DBUS_ERROR_UNKNOWN_INTERFACE, text.c_str()));
+        std::optional<std::string> program;
+        const BusMessage reply = focusReportReply(library, message, program);
+        // Taken before the reply goes: a caller that got its reply finds the report there.
+        if (program) {
+            self->report(program->c_str());
         }
-        if (reply) {
-            library.dbus_connection_send(bus, reply.get(), nullptr);
+        if (!reply) {
+            return DBUS_HANDLER_RESULT_NEED_MEMORY;
         }
+        library.dbus_connection_send(bus, reply.get(), nullptr);
         return DBUS_HANDLER_RESULT_HANDLED;
     }
 };
@@ -301,8 +237,9 @@ std::unique_ptr<SessionBusFocusReceiver> SessionBusFocusReceiver::open(std::stri
     DBusConnection* const connection = bus->connection->get();
     static const DBusObjectPathVTable kVTable = {nullptr, &Bus::message, nullptr,
                                                  nullptr, nullptr,       nullptr};
-    bus->registered = library.dbus_connection_try_register_object_path(
-                          connection, kFocusObjectPath, &kVTable, bus.get(), nullptr) != FALSE;
+    // Below the root: the report object and the paths that lead to it.
+    bus->registered = library.dbus_connection_try_register_fallback(connection, "/", &kVTable,
+                                                                    bus.get(), nullptr) != FALSE;
     if (!bus->registered) {
         error = "no session bus: cannot register the report object";
         return nullptr;
