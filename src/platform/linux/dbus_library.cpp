@@ -14,7 +14,8 @@ std::unique_ptr<DbusLibrary> DbusLibrary::load(const char* soname, std::string& 
     // Never closed: connections and their callbacks may outlive any one user.
     void* const handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        const char* why = ::dlerror();
+        // The reason of the dlopen just failed.
+        const char* why = ::dlerror(); // NOLINT(concurrency-mt-unsafe)
         error = std::string("cannot load ") + soname + ": " + (why != nullptr ? why : "not found");
         return nullptr;
     }
@@ -29,6 +30,7 @@ std::unique_ptr<DbusLibrary> DbusLibrary::load(const char* soname, std::string& 
     VEL_DBUS_FUNCTIONS(VEL_DBUS_RESOLVE)
 #undef VEL_DBUS_RESOLVE
     if (!complete) {
+        ::dlclose(handle);
         return nullptr;
     }
     // The bus clients run on several threads (the workers ask RealtimeKit on their own).

@@ -79,6 +79,7 @@ public:
     // lacks a function.
     static std::unique_ptr<DbusLibrary> load(const char* soname, std::string& error);
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a declaration, not an expression
 #define VEL_DBUS_MEMBER(name) decltype(&::name) name = nullptr;
     VEL_DBUS_FUNCTIONS(VEL_DBUS_MEMBER)
 #undef VEL_DBUS_MEMBER
