@@ -1,6 +1,7 @@
 #include "platform/linux/kwin_focus_script.h"
 
-#include <gio/gio.h>
+#include "platform/linux/bus_connection.h"
+#include "platform/linux/dbus_library.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -11,18 +12,45 @@ namespace {
 
 constexpr int kCallTimeoutMs = 5000;
 
-// One call to KWin's scripting object; the reply, or null with the reason in error.
-GVariant* callScripting(GDBusConnection* connection, const char* method, GVariant* parameters,
-                        const GVariantType* replyType, std::string& error) {
-    GError* failure = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, parameters,
-        replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, &failure);
-    if (reply == nullptr) {
-        error = std::string("KWin's scripting interface: ") + failure->message;
-        g_error_free(failure);
+// One call to KWin's scripting object, not starting KWin if it is not running; the reply, or
+// an empty message with the reason in error. replySignature: what the reply must carry (null:
+// anything).
+BusMessage callScripting(const BusConnection& connection, const char* method,
+                         const char* const* strings, int count, const char* replySignature,
+                         std::string& error) {
+    const DbusLibrary& library = connection.library();
+    BusMessage call = BusMessage::methodCall(library, "org.kde.KWin", "/Scripting",
+                                             "org.kde.kwin.Scripting", method);
+    if (call) {
+        library.dbus_message_set_auto_start(call.get(), FALSE);
+        DBusMessageIter arguments;
+        library.dbus_message_iter_init_append(call.get(), &arguments);
+        for (int i = 0; i < count; ++i) {
+            library.dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &strings[i]);
+        }
+    }
+    std::string failure;
+    BusMessage reply = connection.call(call, kCallTimeoutMs, failure);
+    if (!reply) {
+        error = "KWin's scripting interface: " + failure;
+    } else if (replySignature != nullptr &&
+               library.dbus_message_has_signature(reply.get(), replySignature) == FALSE) {
+        error = std::string("KWin's scripting interface: method “") + method +
+                "” returned type “(" + library.dbus_message_get_signature(reply.get()) +
+                ")”, but expected “(" + replySignature + ")”";
+        return {};
     }
     return reply;
+}
+
+// The reply's one basic value (a boolean or a 32-bit integer).
+template <typename Value> Value firstValue(const BusMessage& reply, Value fallback) {
+    const DbusLibrary& library = reply.library();
+    DBusMessageIter arguments;
+    if (library.dbus_message_iter_init(reply.get(), &arguments) != FALSE) {
+        library.dbus_message_iter_get_basic(&arguments, &fallback);
+    }
+    return fallback;
 }
 
 } // namespace
@@ -54,52 +82,25 @@ std::string loadKWinFocusScript(const std::filesystem::path& script) {
     if (!std::filesystem::is_regular_file(script, missing)) {
         return "the KWin script " + script.string() + " is not installed";
     }
-    GError* failure = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &failure);
-    GDBusConnection* connection = nullptr;
-    if (address != nullptr) {
-        connection = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &failure);
-        g_free(address);
-    }
+    std::string failure;
+    const auto connection = BusConnection::open(BusConnection::Bus::Session, failure);
     if (connection == nullptr) {
-        std::string error = std::string("no session bus: ") + failure->message;
-        g_error_free(failure);
-        return error;
+        return "no session bus: " + failure;
     }
     std::string error;
-    GVariant* loaded =
-        callScripting(connection, "isScriptLoaded", g_variant_new("(s)", kKWinFocusScriptName),
-                      G_VARIANT_TYPE("(b)"), error);
-    gboolean already = FALSE;
-    if (loaded != nullptr) {
-        g_variant_get(loaded, "(b)", &already);
-        g_variant_unref(loaded);
-    }
-    if (loaded != nullptr && already == FALSE) {
-        GVariant* id = callScripting(connection, "loadScript",
-                                     g_variant_new("(ss)", script.c_str(), kKWinFocusScriptName),
-                                     G_VARIANT_TYPE("(i)"), error);
-        gint32 number = -1;
-        if (id != nullptr) {
-            g_variant_get(id, "(i)", &number);
-            g_variant_unref(id);
-            if (number < 0) {
-                error = "KWin did not load the script " + script.string();
-            }
+    const char* const name[] = {kKWinFocusScriptName};
+    const BusMessage loaded = callScripting(*connection, "isScriptLoaded", name, 1, "b", error);
+    if (loaded && firstValue<dbus_bool_t>(loaded, FALSE) == FALSE) {
+        const char* const load[] = {script.c_str(), kKWinFocusScriptName};
+        const BusMessage id = callScripting(*connection, "loadScript", load, 2, "i", error);
+        if (id && firstValue<dbus_int32_t>(id, -1) < 0) {
+            error = "KWin did not load the script " + script.string();
         }
         if (error.empty()) {
             // Runs the scripts loaded and not yet running.
-            if (GVariant* started = callScripting(connection, "start", nullptr, nullptr, error)) {
-                g_variant_unref(started);
-            }
+            callScripting(*connection, "start", nullptr, 0, nullptr, error);
         }
     }
-    g_dbus_connection_close_sync(connection, nullptr, nullptr);
-    g_object_unref(connection);
     return error;
 }
 

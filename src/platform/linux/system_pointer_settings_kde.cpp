@@ -3,12 +3,14 @@
 #include "core/settings/data_file.h"
 #include "platform/linux/desktop_pointer_scale.h"
 
-#include <gio/gio.h>
+#include "platform/linux/bus_connection.h"
+#include "platform/linux/dbus_library.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -33,8 +35,8 @@ constexpr std::int32_t kKdeDefaultWheelLines = 3;
 // read the wheel lines again.
 constexpr const char* kGlobalSettingsPath = "/KGlobalSettings";
 constexpr const char* kGlobalSettingsInterface = "org.kde.KGlobalSettings";
-constexpr gint32 kSettingsChanged = 3;
-constexpr gint32 kMouseSettings = 0;
+constexpr dbus_int32_t kSettingsChanged = 3;
+constexpr dbus_int32_t kMouseSettings = 0;
 
 std::string_view trimmed(std::string_view text) {
     const auto begin = text.find_first_not_of(" \t\r\n");
@@ -114,125 +116,175 @@ bool replaceFile(const std::filesystem::path& file, const std::string& text) {
 
 } // namespace
 
+using platform::BusConnection;
+using platform::BusMessage;
+using platform::DbusLibrary;
+
 struct KdePointerSettings::Bus {
-    GDBusConnection* connection = nullptr;
-    ~Bus() {
-        if (connection != nullptr) {
-            g_dbus_connection_flush_sync(connection, nullptr, nullptr);
-            g_object_unref(connection);
+    // Opened at the first use: a session that never sets the pointer never connects.
+    bool opened = false;
+    std::unique_ptr<BusConnection> connection;
+
+    BusConnection* open() {
+        if (!opened) {
+            opened = true;
+            std::string error;
+            connection = BusConnection::open(BusConnection::Bus::Session, error);
         }
+        return connection.get();
     }
 
-    // The result of a call to KWin, or null when it failed.
-    GVariant* call(const char* path, const char* method, GVariant* parameters,
-                   const GVariantType* reply) const {
-        GError* error = nullptr;
-        GVariant* result = g_dbus_connection_call_sync(
-            connection, kKwinService, path, kPropertiesInterface, method, parameters, reply,
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, &error);
-        if (error != nullptr) {
-            g_error_free(error);
+    // A call to the properties of a KWin object; its arguments are the strings given, then
+    // a double in a variant when value is given. KWin is not started for it.
+    BusMessage call(const char* path, const char* method, std::initializer_list<const char*> names,
+                    std::optional<double> value, const char* replySignature) const {
+        const DbusLibrary& library = connection->library();
+        BusMessage message =
+            BusMessage::methodCall(library, kKwinService, path, kPropertiesInterface, method);
+        if (!message) {
+            return {};
         }
-        return result;
+        library.dbus_message_set_auto_start(message.get(), FALSE);
+        DBusMessageIter arguments;
+        library.dbus_message_iter_init_append(message.get(), &arguments);
+        for (const char* name : names) {
+            library.dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &name);
+        }
+        if (value) {
+            DBusMessageIter variant;
+            const double number = *value;
+            library.dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT,
+                                                     DBUS_TYPE_DOUBLE_AS_STRING, &variant);
+            library.dbus_message_iter_append_basic(&variant, DBUS_TYPE_DOUBLE, &number);
+            library.dbus_message_iter_close_container(&arguments, &variant);
+        }
+        std::string error;
+        BusMessage reply = connection->call(message, kCallTimeoutMs, error);
+        if (reply && replySignature != nullptr &&
+            library.dbus_message_has_signature(reply.get(), replySignature) == FALSE) {
+            return {};
+        }
+        return reply;
+    }
+
+    // The value inside the variant a property Get answered, if it is of that type.
+    template <typename Value>
+    std::optional<Value> propertyValue(const BusMessage& reply, int type) const {
+        if (!reply) {
+            return std::nullopt;
+        }
+        const DbusLibrary& library = connection->library();
+        DBusMessageIter arguments;
+        DBusMessageIter variant;
+        library.dbus_message_iter_init(reply.get(), &arguments);
+        library.dbus_message_iter_recurse(&arguments, &variant);
+        if (library.dbus_message_iter_get_arg_type(&variant) != type) {
+            return std::nullopt;
+        }
+        Value value{};
+        library.dbus_message_iter_get_basic(&variant, &value);
+        return value;
     }
 
     // The object paths of the devices whose pointer acceleration can be set: mice and other
     // pointers, not touchpads, which have settings of their own.
     std::vector<std::string> pointerDevices() const {
         std::vector<std::string> devices;
-        GVariant* names = call(kDeviceManagerPath, "Get",
-                               g_variant_new("(ss)", kDeviceManagerInterface, "devicesSysNames"),
-                               G_VARIANT_TYPE("(v)"));
-        if (names == nullptr) {
+        const BusMessage names =
+            call(kDeviceManagerPath, "Get", {kDeviceManagerInterface, "devicesSysNames"}, {}, "v");
+        if (!names) {
             return devices;
         }
-        GVariant* boxed = nullptr;
-        g_variant_get(names, "(v)", &boxed);
-        if (g_variant_is_of_type(boxed, G_VARIANT_TYPE("as"))) {
-            GVariantIter iter;
-            g_variant_iter_init(&iter, boxed);
-            const gchar* name = nullptr;
-            while (g_variant_iter_next(&iter, "&s", &name)) {
-                const std::string path = std::string(kDeviceManagerPath) + "/" + name;
-                if (g_variant_is_object_path(path.c_str()) && isAcceleratedPointer(path)) {
-                    devices.push_back(path);
-                }
-            }
+        const DbusLibrary& library = connection->library();
+        DBusMessageIter arguments;
+        DBusMessageIter variant;
+        DBusMessageIter element;
+        library.dbus_message_iter_init(names.get(), &arguments);
+        library.dbus_message_iter_recurse(&arguments, &variant);
+        if (library.dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY) {
+            return devices;
         }
-        g_variant_unref(boxed);
-        g_variant_unref(names);
+        library.dbus_message_iter_recurse(&variant, &element);
+        while (library.dbus_message_iter_get_arg_type(&element) == DBUS_TYPE_STRING) {
+            const char* name = nullptr;
+            library.dbus_message_iter_get_basic(&element, &name);
+            const std::string path = std::string(kDeviceManagerPath) + "/" + name;
+            if (library.dbus_validate_path(path.c_str(), nullptr) != FALSE &&
+                isAcceleratedPointer(path)) {
+                devices.push_back(path);
+            }
+            library.dbus_message_iter_next(&element);
+        }
         return devices;
     }
 
     bool isAcceleratedPointer(const std::string& path) const {
-        GVariant* all = call(path.c_str(), "GetAll", g_variant_new("(s)", kDeviceInterface),
-                             G_VARIANT_TYPE("(a{sv})"));
-        if (all == nullptr) {
+        const BusMessage all = call(path.c_str(), "GetAll", {kDeviceInterface}, {}, "a{sv}");
+        if (!all) {
             return false;
         }
-        GVariant* properties = g_variant_get_child_value(all, 0);
-        gboolean pointer = FALSE;
-        gboolean touchpad = FALSE;
-        gboolean supports = FALSE;
-        g_variant_lookup(properties, "pointer", "b", &pointer);
-        g_variant_lookup(properties, "touchpad", "b", &touchpad);
-        g_variant_lookup(properties, "supportsPointerAcceleration", "b", &supports);
-        g_variant_unref(properties);
-        g_variant_unref(all);
-        return pointer != FALSE && touchpad == FALSE && supports != FALSE;
+        const DbusLibrary& library = connection->library();
+        bool pointer = false;
+        bool touchpad = false;
+        bool supports = false;
+        DBusMessageIter arguments;
+        DBusMessageIter entries;
+        library.dbus_message_iter_init(all.get(), &arguments);
+        library.dbus_message_iter_recurse(&arguments, &entries);
+        while (library.dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+            DBusMessageIter entry;
+            DBusMessageIter variant;
+            const char* key = nullptr;
+            library.dbus_message_iter_recurse(&entries, &entry);
+            library.dbus_message_iter_get_basic(&entry, &key);
+            library.dbus_message_iter_next(&entry);
+            library.dbus_message_iter_recurse(&entry, &variant);
+            // A property of another type than boolean counts as false.
+            dbus_bool_t flag = FALSE;
+            if (library.dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+                library.dbus_message_iter_get_basic(&variant, &flag);
+            }
+            const std::string_view name = key;
+            if (name == "pointer") {
+                pointer = flag != FALSE;
+            } else if (name == "touchpad") {
+                touchpad = flag != FALSE;
+            } else if (name == "supportsPointerAcceleration") {
+                supports = flag != FALSE;
+            }
+            library.dbus_message_iter_next(&entries);
+        }
+        return pointer && !touchpad && supports;
     }
 };
 
 KdePointerSettings::KdePointerSettings(std::filesystem::path kdeglobals)
-    : m_kdeglobals(std::move(kdeglobals)), m_bus(std::make_unique<Bus>()) {
-    GError* error = nullptr;
-    m_bus->connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-    }
-}
+    : m_kdeglobals(std::move(kdeglobals)), m_bus(std::make_unique<Bus>()) {}
 
 KdePointerSettings::~KdePointerSettings() = default;
 
 std::optional<std::int32_t> KdePointerSettings::readPointerSpeed() {
-    if (m_bus->connection == nullptr) {
+    if (m_bus->open() == nullptr) {
         return std::nullopt;
     }
     for (const auto& path : m_bus->pointerDevices()) {
-        GVariant* value = m_bus->call(
-            path.c_str(), "Get", g_variant_new("(ss)", kDeviceInterface, "pointerAcceleration"),
-            G_VARIANT_TYPE("(v)"));
-        if (value == nullptr) {
-            continue;
-        }
-        GVariant* boxed = nullptr;
-        g_variant_get(value, "(v)", &boxed);
-        std::optional<std::int32_t> speed;
-        if (g_variant_is_of_type(boxed, G_VARIANT_TYPE_DOUBLE)) {
-            speed = fromDesktopAcceleration(g_variant_get_double(boxed));
-        }
-        g_variant_unref(boxed);
-        g_variant_unref(value);
-        if (speed) {
-            return speed;
+        const BusMessage value =
+            m_bus->call(path.c_str(), "Get", {kDeviceInterface, "pointerAcceleration"}, {}, "v");
+        if (const auto acceleration = m_bus->propertyValue<double>(value, DBUS_TYPE_DOUBLE)) {
+            return fromDesktopAcceleration(*acceleration);
         }
     }
     return std::nullopt;
 }
 
 void KdePointerSettings::writePointerSpeed(std::int32_t speed) {
-    if (m_bus->connection == nullptr) {
+    if (m_bus->open() == nullptr) {
         return;
     }
     const double acceleration = toDesktopAcceleration(speed);
     for (const auto& path : m_bus->pointerDevices()) {
-        GVariant* done = m_bus->call(path.c_str(), "Set",
-                                     g_variant_new("(ssv)", kDeviceInterface, "pointerAcceleration",
-                                                   g_variant_new_double(acceleration)),
-                                     nullptr);
-        if (done != nullptr) {
-            g_variant_unref(done);
-        }
+        m_bus->call(path.c_str(), "Set", {kDeviceInterface, "pointerAcceleration"}, acceleration,
+                    nullptr);
     }
 }
 
@@ -249,11 +301,16 @@ void KdePointerSettings::writeWheelLines(std::int32_t lines) {
     if (!text || !replaceFile(m_kdeglobals, withWheelLines(*text, lines))) {
         return;
     }
-    if (m_bus->connection != nullptr) {
-        g_dbus_connection_emit_signal(
-            m_bus->connection, nullptr, kGlobalSettingsPath, kGlobalSettingsInterface,
-            "notifyChange", g_variant_new("(ii)", kSettingsChanged, kMouseSettings), nullptr);
-        g_dbus_connection_flush_sync(m_bus->connection, nullptr, nullptr);
+    if (const BusConnection* bus = m_bus->open()) {
+        const DbusLibrary& library = bus->library();
+        const BusMessage changed(library, library.dbus_message_new_signal(kGlobalSettingsPath,
+                                                                          kGlobalSettingsInterface,
+                                                                          "notifyChange"));
+        if (changed) {
+            library.dbus_message_append_args(changed.get(), DBUS_TYPE_INT32, &kSettingsChanged,
+                                             DBUS_TYPE_INT32, &kMouseSettings, DBUS_TYPE_INVALID);
+            bus->sendNow(changed);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/worker_priority_linux.h"
 
-#include <gio/gio.h>
+#include "platform/linux/bus_connection.h"
+#include "platform/linux/dbus_library.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,30 +66,46 @@ void askNice() {
 
 // The property as a number whatever integer type the service gives it; nothing if absent.
 // Asked one by one: the service answers Properties.Get but not GetAll.
-std::optional<std::int64_t> integerProperty(GDBusConnection* bus, const char* name) {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, kRealtimeKitName, kRealtimeKitPath, "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", kRealtimeKitName, name), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, kRealtimeKitTimeoutMs, nullptr, nullptr);
-    if (reply == nullptr) {
+std::optional<std::int64_t> integerProperty(const BusConnection& bus, const char* name) {
+    const DbusLibrary& library = bus.library();
+    BusMessage call = BusMessage::methodCall(library, kRealtimeKitName, kRealtimeKitPath,
+                                             "org.freedesktop.DBus.Properties", "Get");
+    if (!call) {
         return std::nullopt;
     }
-    GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    std::optional<std::int64_t> number;
-    if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
-        number = g_variant_get_int32(value);
-    } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT64)) {
-        number = g_variant_get_int64(value);
-    } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
-        number = g_variant_get_uint32(value);
+    library.dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &kRealtimeKitName,
+                                     DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    std::string error;
+    const BusMessage reply = bus.call(call, kRealtimeKitTimeoutMs, error);
+    DBusMessageIter arguments;
+    DBusMessageIter value;
+    if (!reply || library.dbus_message_has_signature(reply.get(), "v") == FALSE ||
+        library.dbus_message_iter_init(reply.get(), &arguments) == FALSE) {
+        return std::nullopt;
     }
-    g_variant_unref(value);
-    g_variant_unref(reply);
-    return number;
+    library.dbus_message_iter_recurse(&arguments, &value);
+    switch (library.dbus_message_iter_get_arg_type(&value)) {
+    case DBUS_TYPE_INT32: {
+        dbus_int32_t number = 0;
+        library.dbus_message_iter_get_basic(&value, &number);
+        return number;
+    }
+    case DBUS_TYPE_INT64: {
+        dbus_int64_t number = 0;
+        library.dbus_message_iter_get_basic(&value, &number);
+        return number;
+    }
+    case DBUS_TYPE_UINT32: {
+        dbus_uint32_t number = 0;
+        library.dbus_message_iter_get_basic(&value, &number);
+        return number;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
-std::optional<RealtimeKitLimits> readRealtimeKitLimits(GDBusConnection* bus) {
+std::optional<RealtimeKitLimits> readRealtimeKitLimits(const BusConnection& bus) {
     const auto maxPriority = integerProperty(bus, "MaxRealtimePriority");
     if (!maxPriority) {
         return std::nullopt;
@@ -101,14 +118,12 @@ std::optional<RealtimeKitLimits> readRealtimeKitLimits(GDBusConnection* bus) {
 }
 
 bool askRealtimeKit() {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+    std::string error;
+    const auto bus = BusConnection::open(BusConnection::Bus::System, error);
     if (bus == nullptr) {
         return false;
     }
-    const bool granted =
-        makeThreadRealtimeOverBus(bus, static_cast<std::uint64_t>(currentThreadId()));
-    g_object_unref(bus);
-    return granted;
+    return makeThreadRealtimeOverBus(*bus, static_cast<std::uint64_t>(currentThreadId()));
 }
 
 } // namespace
@@ -163,7 +178,7 @@ std::optional<RealtimeKitRequest> realtimeKitRequest(const RealtimeKitLimits& li
     return request;
 }
 
-bool makeThreadRealtimeOverBus(GDBusConnection* bus, std::uint64_t thread) {
+bool makeThreadRealtimeOverBus(const BusConnection& bus, std::uint64_t thread) {
     const auto limits = readRealtimeKitLimits(bus);
     if (!limits) {
         return false;
@@ -186,16 +201,18 @@ bool makeThreadRealtimeOverBus(GDBusConnection* bus, std::uint64_t thread) {
     if (::setrlimit(RLIMIT_RTTIME, &wanted) != 0) {
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, kRealtimeKitName, kRealtimeKitPath, kRealtimeKitName, "MakeThreadRealtime",
-        g_variant_new("(tu)", static_cast<guint64>(thread),
-                      static_cast<guint32>(request->priority)),
-        nullptr, G_DBUS_CALL_FLAGS_NONE, kRealtimeKitTimeoutMs, nullptr, nullptr);
-    if (reply == nullptr) {
+    const DbusLibrary& library = bus.library();
+    BusMessage call = BusMessage::methodCall(library, kRealtimeKitName, kRealtimeKitPath,
+                                             kRealtimeKitName, "MakeThreadRealtime");
+    if (!call) {
         return false;
     }
-    g_variant_unref(reply);
-    return true;
+    const dbus_uint64_t threadId = thread;
+    const dbus_uint32_t priority = request->priority;
+    library.dbus_message_append_args(call.get(), DBUS_TYPE_UINT64, &threadId, DBUS_TYPE_UINT32,
+                                     &priority, DBUS_TYPE_INVALID);
+    std::string error;
+    return static_cast<bool>(bus.call(call, kRealtimeKitTimeoutMs, error));
 }
 
 WorkerPriority raiseWorkerPriority() noexcept {

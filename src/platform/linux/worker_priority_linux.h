@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-typedef struct _GDBusConnection GDBusConnection;
-
 namespace vel::platform {
+
+class BusConnection;
 
 enum class WorkerPriority { RoundRobin, RealtimeKit, Nice };
 
@@ -46,7 +46,7 @@ std::optional<RealtimeKitRequest> realtimeKitRequest(const RealtimeKitLimits& li
 
 // Asks the RealtimeKit service on the bus to make the thread (a kernel thread id) real-time;
 // sets RLIMIT_RTTIME as it requires first. True when granted.
-bool makeThreadRealtimeOverBus(GDBusConnection* bus, std::uint64_t thread);
+bool makeThreadRealtimeOverBus(const BusConnection& bus, std::uint64_t thread);
 
 // Raises the calling thread and says which way it was granted.
 WorkerPriority raiseWorkerPriority() noexcept;

@@ -1,6 +1,7 @@
 // How the macro workers ask for their priority: the order of the ways, what is said, the
 // request made of RealtimeKit, and the call itself against a stand-in service on a bus daemon
 // of the test's own.
+#include "platform/linux/bus_connection.h"
 #include "platform/linux/worker_priority_linux.h"
 #include "private_session_bus.h"
 
@@ -13,6 +14,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -270,13 +272,10 @@ class RealtimeKitBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_bus.running());
-        m_client = m_bus.connect();
-        ASSERT_NE(m_client, nullptr);
-    }
-    void TearDown() override {
-        if (m_client != nullptr) {
-            g_object_unref(m_client);
-        }
+        // The test's bus stands in for the system bus.
+        std::string error;
+        m_client = platform::BusConnection::open(platform::BusConnection::Bus::Session, error);
+        ASSERT_NE(m_client, nullptr) << error;
     }
     static std::uint64_t thisThread() { return static_cast<std::uint64_t>(::syscall(SYS_gettid)); }
     static rlimit rtTimeLimit() {
@@ -286,13 +285,13 @@ protected:
     }
 
     test::PrivateSessionBus m_bus;
-    GDBusConnection* m_client = nullptr;
+    std::unique_ptr<platform::BusConnection> m_client;
 };
 
 TEST_F(RealtimeKitBusTest, AsksForTheThreadAfterSettingTheRealTimeLimit) {
     FakeRealtimeKit service(m_bus, 20, 200000, true);
     ASSERT_TRUE(service.serving());
-    EXPECT_TRUE(platform::makeThreadRealtimeOverBus(m_client, thisThread()));
+    EXPECT_TRUE(platform::makeThreadRealtimeOverBus(*m_client, thisThread()));
     const auto calls = service.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].thread, thisThread());
@@ -307,18 +306,18 @@ TEST_F(RealtimeKitBusTest, RefusedOrNothingToAskForIsNotGranted) {
     {
         FakeRealtimeKit refusing(m_bus, 20, 200000, false);
         ASSERT_TRUE(refusing.serving());
-        EXPECT_FALSE(platform::makeThreadRealtimeOverBus(m_client, thisThread()));
+        EXPECT_FALSE(platform::makeThreadRealtimeOverBus(*m_client, thisThread()));
         EXPECT_EQ(refusing.calls().size(), 1u);
     }
     {
         // No real-time priority allowed: the thread is not even asked for.
         FakeRealtimeKit stingy(m_bus, 0, 200000, true);
         ASSERT_TRUE(stingy.serving());
-        EXPECT_FALSE(platform::makeThreadRealtimeOverBus(m_client, thisThread()));
+        EXPECT_FALSE(platform::makeThreadRealtimeOverBus(*m_client, thisThread()));
         EXPECT_TRUE(stingy.calls().empty());
     }
     // No service on the bus at all.
-    EXPECT_FALSE(platform::makeThreadRealtimeOverBus(m_client, thisThread()));
+    EXPECT_FALSE(platform::makeThreadRealtimeOverBus(*m_client, thisThread()));
 }
 
 } // namespace
