@@ -49,6 +49,27 @@ void rowRuns(const std::uint32_t* row, std::int32_t width, std::int32_t y,
         }
     };
     std::int32_t x = 0;
+    // Eight pixels at a time while they all go on as the one before them.
+    constexpr std::int32_t kBlockPairs = 4;
+    for (; x + 2 * kBlockPairs <= width; x += 2 * kBlockPairs) {
+        std::uint64_t pairs[kBlockPairs];
+        std::memcpy(pairs, row + x, sizeof pairs);
+        std::uint64_t anyCut = 0;
+        std::uint64_t allCut = kBothCut;
+        std::uint64_t cuts[kBlockPairs];
+        for (std::int32_t i = 0; i < kBlockPairs; ++i) {
+            cuts[i] = cutFlags(pairs[i]);
+            anyCut |= cuts[i];
+            allCut &= cuts[i];
+        }
+        if (start >= 0 ? anyCut == 0 : allCut == kBothCut) {
+            continue;
+        }
+        for (std::int32_t i = 0; i < kBlockPairs; ++i) {
+            at(x + 2 * i, (cuts[i] & kFirstPixelCut) == 0);
+            at(x + 2 * i + 1, (cuts[i] & kSecondPixelCut) == 0);
+        }
+    }
     for (; x + 1 < width; x += 2) {
         std::uint64_t pair = 0;
         std::memcpy(&pair, row + x, sizeof pair);
