@@ -1,5 +1,7 @@
 #include "ui/skin_jpeg_decoder.h"
 
+#include <QSysInfo>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -211,8 +213,9 @@ std::optional<QSize> SkinJpegDecoder::size(const QByteArray& data) {
     return QSize(d.job().width, d.job().height);
 }
 
-std::optional<QImage> SkinJpegDecoder::whole(const QByteArray& data) {
-    if (!startsAsJpeg(data)) {
+std::optional<QImage> SkinJpegDecoder::whole(const QByteArray& data, QImage::Format format) {
+    if (!startsAsJpeg(data) ||
+        (format != QImage::Format_RGB888 && format != QImage::Format_RGB32)) {
         return std::nullopt;
     }
     Decompressor d(data);
@@ -220,7 +223,12 @@ std::optional<QImage> SkinJpegDecoder::whole(const QByteArray& data) {
     if (!run(job, Step::Header)) {
         return std::nullopt;
     }
-    QImage image(job.width, job.height, QImage::Format_RGB888);
+    if (format == QImage::Format_RGB32) {
+        // 0xffRRGGBB in the machine's byte order: libjpeg fills the fourth byte with 0xff.
+        job.cinfo.out_color_space =
+            QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    }
+    QImage image(job.width, job.height, format);
     if (image.isNull()) {
         return std::nullopt;
     }

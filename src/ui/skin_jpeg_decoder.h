@@ -15,10 +15,12 @@ namespace vel {
 
 class SkinJpegDecoder {
 public:
-    // The JPEG in `data` in Format_RGB888. Nothing when the data is not a JPEG of three colour
+    // The JPEG in `data` in Format_RGB888, or in Format_RGB32 as the general reader gives it
+    // (`format`, one of the two). Nothing when the data is not a JPEG of three colour
     // components, carries an orientation or a colour profile the general reader would apply,
     // is too large or damaged: the caller then reads it the general way.
-    static std::optional<QImage> whole(const QByteArray& data);
+    static std::optional<QImage> whole(const QByteArray& data,
+                                       QImage::Format format = QImage::Format_RGB888);
 
     // The rectangles `rects` of the JPEG in `data`, each in Format_RGB888, in the same order;
     // every rectangle must lie inside the picture (use `size` to cut them to it). Nothing in

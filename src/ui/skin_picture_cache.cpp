@@ -41,12 +41,13 @@ std::filesystem::path folderKey(const std::filesystem::path& folder) {
 
 QImage decode(const std::filesystem::path& folder, const QString& fileName,
               SkinPictureCache::Form form) {
-    if (form == SkinPictureCache::Form::Compact) {
-        // A JPEG straight into 24 bits, without the 32-bit picture in between.
-        if (const std::optional<QByteArray> data = readSkinPictureFile(folder, fileName)) {
-            if (std::optional<QImage> image = SkinJpegDecoder::whole(*data)) {
-                return std::move(*image);
-            }
+    // A JPEG straight into the form asked for: kept in 24 bits without the 32-bit picture in
+    // between, or as the general reader gives it.
+    if (const std::optional<QByteArray> data = readSkinPictureFile(folder, fileName)) {
+        const QImage::Format format =
+            form == SkinPictureCache::Form::Compact ? QImage::Format_RGB888 : QImage::Format_RGB32;
+        if (std::optional<QImage> image = SkinJpegDecoder::whole(*data, format)) {
+            return std::move(*image);
         }
     }
     const QImage image = loadSkinImage(folder, fileName);

@@ -125,6 +125,9 @@ void SkinJpegDecoderTest::partsAreTheGeneralReadersPixels() {
     QVERIFY(whole.has_value());
     QCOMPARE(whole->format(), QImage::Format_RGB888);
     QCOMPARE(*whole, expected);
+    // As the general reader gives it, 32 bits with the fourth byte set.
+    QCOMPARE(SkinJpegDecoder::whole(data, QImage::Format_RGB32).value_or(QImage()),
+             QImage::fromData(data, "JPG"));
     QCOMPARE(SkinJpegDecoder::size(data), std::optional<QSize>(QSize(203, 157)));
 
     // Odd places and sizes, on block edges and beside them, at the four edges of the picture,
@@ -167,12 +170,22 @@ void SkinJpegDecoderTest::shippedPicturesDecodeAsBefore() {
             }
         }
     }
+    // The masks, read as the general reader gives them.
+    for (const char* mask : {"main_mask.jpg", "keyset_mask.jpg", "menu_mask.jpg",
+                             "advanced menu_mask.jpg", "warning_mask.jpg"}) {
+        const QByteArray data = readFile(kSkins / mask);
+        const QImage expected = QImage::fromData(data, "JPG");
+        QVERIFY2(!expected.isNull(), mask);
+        QCOMPARE(SkinJpegDecoder::whole(data, QImage::Format_RGB32).value_or(QImage()), expected);
+    }
     for (std::uint8_t page = 0; page < 4; ++page) {
         for (const QString& name : SkinPagePainter::pagePictureNames(page)) {
             const QByteArray data = readFile(kSkins / name.toStdString());
             const QImage expected = generalDecode(data);
             QVERIFY2(!expected.isNull(), qPrintable(name));
             QCOMPARE(SkinJpegDecoder::whole(data).value_or(QImage()), expected);
+            QCOMPARE(SkinJpegDecoder::whole(data, QImage::Format_RGB32).value_or(QImage()),
+                     QImage::fromData(data, "JPG"));
             const std::vector<QRect> plan = PicturePieces::cutPlan(rects, expected.rect());
             const std::optional<std::vector<QImage>> parts = SkinJpegDecoder::parts(data, plan);
             QVERIFY2(parts.has_value(), qPrintable(name));
