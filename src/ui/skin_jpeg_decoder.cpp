@@ -148,9 +148,11 @@ void decodeParts(Job& job) {
             jpeg_read_scanlines(&cinfo, row, 1);
             for (const PartTarget& p : parts) {
                 if (y >= p.top && y <= p.bottom) {
-                    std::memcpy(p.bits + (y - p.top) * p.stride,
-                                row[0] + (p.left - static_cast<int>(cropLeft)) * 3,
-                                static_cast<std::size_t>(p.width) * 3);
+                    std::memcpy(
+                        p.bits + (y - p.top) * p.stride,
+                        row[0] +
+                            static_cast<std::ptrdiff_t>(p.left - static_cast<int>(cropLeft)) * 3,
+                        static_cast<std::size_t>(p.width) * 3);
                 }
             }
         }
