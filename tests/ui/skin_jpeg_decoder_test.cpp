@@ -156,7 +156,25 @@ void SkinJpegDecoderTest::partsAreTheGeneralReadersPixels() {
 }
 
 void SkinJpegDecoderTest::shippedPicturesDecodeAsBefore() {
-    // Every picture of the pages, with the rectangles of every control the pages draw from
+    // Every picture of the skin, whole, in both forms: the dialogs' pictures and the masks too.
+    int jpegs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kSkins)) {
+        if (entry.path().extension() != ".jpg") {
+            continue;
+        }
+        ++jpegs;
+        const QByteArray data = readFile(entry.path());
+        const QImage expected = QImage::fromData(data, "JPG");
+        const QByteArray name = QByteArray::fromStdString(entry.path().filename().string());
+        QVERIFY2(!expected.isNull(), name.constData());
+        QVERIFY2(SkinJpegDecoder::whole(data, QImage::Format_RGB32).value_or(QImage()) == expected,
+                 name.constData());
+        QVERIFY2(SkinJpegDecoder::whole(data).value_or(QImage()) ==
+                     expected.convertToFormat(QImage::Format_RGB888),
+                 name.constData());
+    }
+    QVERIFY(jpegs >= 20);
+    // The pictures of the pages cut into the rectangles of every control the pages draw from
     // them, in both languages' layouts.
     std::vector<QRect> rects;
     for (int language : {0, 1}) {
@@ -170,29 +188,23 @@ void SkinJpegDecoderTest::shippedPicturesDecodeAsBefore() {
             }
         }
     }
-    // The masks, read as the general reader gives them.
-    for (const char* mask : {"main_mask.jpg", "keyset_mask.jpg", "menu_mask.jpg",
-                             "advanced menu_mask.jpg", "warning_mask.jpg"}) {
-        const QByteArray data = readFile(kSkins / mask);
-        const QImage expected = QImage::fromData(data, "JPG");
-        QVERIFY2(!expected.isNull(), mask);
-        QCOMPARE(SkinJpegDecoder::whole(data, QImage::Format_RGB32).value_or(QImage()), expected);
-    }
+    QStringList names{QStringLiteral("color_normal_gray.jpg"),
+                      QStringLiteral("color_over_blue.jpg")};
     for (std::uint8_t page = 0; page < 4; ++page) {
         for (const QString& name : SkinPagePainter::pagePictureNames(page)) {
-            const QByteArray data = readFile(kSkins / name.toStdString());
-            const QImage expected = generalDecode(data);
-            QVERIFY2(!expected.isNull(), qPrintable(name));
-            QCOMPARE(SkinJpegDecoder::whole(data).value_or(QImage()), expected);
-            QCOMPARE(SkinJpegDecoder::whole(data, QImage::Format_RGB32).value_or(QImage()),
-                     QImage::fromData(data, "JPG"));
-            const std::vector<QRect> plan = PicturePieces::cutPlan(rects, expected.rect());
-            const std::optional<std::vector<QImage>> parts = SkinJpegDecoder::parts(data, plan);
-            QVERIFY2(parts.has_value(), qPrintable(name));
-            for (std::size_t i = 0; i < plan.size(); ++i) {
-                QVERIFY2((*parts)[i] == expected.copy(plan[i]),
-                         qPrintable(name + QLatin1Char(' ') + describe(plan[i])));
-            }
+            names.append(name);
+        }
+    }
+    for (const QString& name : std::as_const(names)) {
+        const QByteArray data = readFile(kSkins / name.toStdString());
+        const QImage expected = generalDecode(data);
+        QVERIFY2(!expected.isNull(), qPrintable(name));
+        const std::vector<QRect> plan = PicturePieces::cutPlan(rects, expected.rect());
+        const std::optional<std::vector<QImage>> parts = SkinJpegDecoder::parts(data, plan);
+        QVERIFY2(parts.has_value(), qPrintable(name));
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            QVERIFY2((*parts)[i] == expected.copy(plan[i]),
+                     qPrintable(name + QLatin1Char(' ') + describe(plan[i])));
         }
     }
 }
