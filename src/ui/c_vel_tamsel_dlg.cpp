@@ -238,9 +238,9 @@ bool CVEL_TamselDlg::initDialog() {
         return false;
     }
     m_layouts.warning = std::move(*warning);
-    // The selected controls of the first page, cut from its down picture: the layouts say
-    // where. Its over picture waits until after the first frame.
-    m_painter.prefetchPage(st.skinFolder, firstPage);
+    // The selected controls of the first page, cut from its down picture: the layouts and the
+    // settings say which. Its over picture and the rest wait until after the first frame.
+    m_painter.prefetchPage(st.skinFolder, paintState());
 
     // The mask is used once: the cache does not keep it.
     const QImage maskImage = m_pictures.take(st.skinFolder, kMaskPicture);
@@ -497,13 +497,14 @@ void CVEL_TamselDlg::paintEvent(QPaintEvent* event) {
         m_framePainted = true;
         m_hoverPicturesAsked = page;
         // Queued: the frame reaches the display when this paint returns, and the page's over
-        // picture is decoded after it (at once if the pointer comes first).
+        // picture and the rest of its down picture are decoded after it (at once if the
+        // pointer comes first).
         QMetaObject::invokeMethod(
             this,
             [this, first, page] {
                 // Not for a page left meanwhile: its pictures were released.
                 if (currentPage() == page) {
-                    m_painter.prefetchHover(m_driver.state().skinFolder, page);
+                    m_painter.prefetchAfterFirstPaint(m_driver.state().skinFolder, page);
                 }
                 if (first) {
                     emit firstFramePainted();
@@ -663,7 +664,7 @@ void CVEL_TamselDlg::goToPage(std::uint8_t page) {
     if (old != page) {
         // Only the page shown keeps its pictures; the new page's are decoded side by side.
         m_painter.releasePage(st.skinFolder, old);
-        m_painter.prefetchPage(st.skinFolder, page);
+        m_painter.prefetchPage(st.skinFolder, paintState());
     }
     if (page == kPageLighting) {
         enterLightingPage();
@@ -1019,7 +1020,7 @@ void CVEL_TamselDlg::selectLanguage(int language) {
     }
     // Pictures are read again from disk with the new language's layouts.
     m_pictures.invalidateFolder(m_driver.state().skinFolder);
-    m_painter.prefetchPage(m_driver.state().skinFolder, currentPage());
+    m_painter.prefetchPage(m_driver.state().skinFolder, paintState());
     m_hoverPicturesAsked.reset();
     createTrayIcon();
     if (m_macroPage != nullptr) {

@@ -10,14 +10,31 @@
 namespace vel {
 
 PicturePieces::PicturePieces(const QImage& whole, std::vector<QRect> rects)
-    : m_rects(std::move(rects)) {
+    : m_rects(std::move(rects)), m_bounds(whole.rect()) {
     if (whole.isNull()) {
         return;
     }
+    for (const QRect& r : cutPlan(m_rects, m_bounds)) {
+        // A copy of its own, so the whole picture is released once cut; in 24 bits where
+        // the picture has no transparency.
+        m_pieces.emplace_back(r, compactSkinImage(whole.copy(r)));
+    }
+}
+
+PicturePieces::PicturePieces(std::vector<QRect> rects, const QRect& bounds,
+                             const std::vector<QRect>& plan, std::vector<QImage> cut)
+    : m_rects(std::move(rects)), m_bounds(bounds) {
+    m_pieces.reserve(plan.size());
+    for (std::size_t i = 0; i < plan.size() && i < cut.size(); ++i) {
+        m_pieces.emplace_back(plan[i], std::move(cut[i]));
+    }
+}
+
+std::vector<QRect> PicturePieces::cutPlan(const std::vector<QRect>& rects, const QRect& bounds) {
     std::vector<QRect> cut;
-    cut.reserve(m_rects.size());
-    for (const QRect& r : m_rects) {
-        const QRect inside = r & whole.rect();
+    cut.reserve(rects.size());
+    for (const QRect& r : rects) {
+        const QRect inside = r & bounds;
         if (!inside.isEmpty()) {
             cut.push_back(inside);
         }
@@ -27,16 +44,24 @@ PicturePieces::PicturePieces(const QImage& whole, std::vector<QRect> rects)
         return static_cast<long long>(a.width()) * a.height() >
                static_cast<long long>(b.width()) * b.height();
     });
+    std::vector<QRect> plan;
+    plan.reserve(cut.size());
     for (const QRect& r : cut) {
-        const bool covered = std::any_of(m_pieces.begin(), m_pieces.end(), [&r](const auto& piece) {
-            return piece.first.contains(r);
-        });
-        if (!covered) {
-            // A copy of its own, so the whole picture is released once cut; in 24 bits where
-            // the picture has no transparency.
-            m_pieces.emplace_back(r, compactSkinImage(whole.copy(r)));
+        if (std::none_of(plan.begin(), plan.end(),
+                         [&r](const QRect& p) { return p.contains(r); })) {
+            plan.push_back(r);
         }
     }
+    return plan;
+}
+
+bool PicturePieces::covers(const QRect& area) const {
+    const QRect inside = area & m_bounds;
+    if (inside.isEmpty()) {
+        return !m_bounds.isNull();
+    }
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [&inside](const auto& piece) { return piece.first.contains(inside); });
 }
 
 void PicturePieces::draw(QPainter& painter, const QRect& area) const {

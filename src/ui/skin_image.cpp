@@ -4,6 +4,7 @@
 #include "core/skin/mask_runs.h"
 #include "core/skin/skin_drawing_rules.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -25,6 +26,22 @@ QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fil
         return {};
     }
     return image;
+}
+
+std::optional<QByteArray> readSkinPictureFile(const std::filesystem::path& skinFolder,
+                                              const QString& fileName) {
+    const std::filesystem::path path = skinFolder / fileName.toStdU16String();
+    const DataFileState state = statDataFile(path).state;
+    if (state != DataFileState::Regular && state != DataFileState::TooLarge) {
+        return std::nullopt;
+    }
+    QFile file(QString::fromStdU16String(path.u16string()));
+    // A file larger than any skin picture is left to the general reader, which streams it.
+    constexpr qint64 kMaxReadBytes = qint64{64} * 1024 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReadBytes) {
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 QImage compactSkinImage(const QImage& image) {

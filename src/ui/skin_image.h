@@ -3,6 +3,7 @@
 
 #include "core/skin/skin_rect.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 
 class QPainter;
 
@@ -18,6 +20,11 @@ namespace vel {
 // A JPEG or PNG from the skin folder; a null image when the file is missing or unreadable.
 // Decoded at each call: windows draw through SkinPictureCache, which calls this once.
 QImage loadSkinImage(const std::filesystem::path& skinFolder, const QString& fileName);
+
+// The bytes of a picture file of the skin folder; nothing when it is missing or not a regular
+// file (a FIFO or device would block the reader) or larger than a skin picture can be.
+std::optional<QByteArray> readSkinPictureFile(const std::filesystem::path& skinFolder,
+                                              const QString& fileName);
 
 // The picture in 24 bits a pixel where it has no transparency (the decoder gives 32), the same
 // pixels in three quarters of the memory; other pictures as they are.

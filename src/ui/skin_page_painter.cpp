@@ -70,13 +70,18 @@ void copyPieces(QPainter& target, const PicturePieces& source, const SkinRect& r
     }
 }
 
-// Cut to `width` pixels from the left of the rectangle (at most the whole rectangle).
-void copyPiecesLeft(QPainter& target, const PicturePieces& source, const SkinRect& rect,
-                    int width) {
-    // A value above its scale from a hand-edited file fills the bar, never past it.
-    SkinRect cut = rect;
-    cut.width = std::clamp(width, 0, std::max(rect.width, 0));
-    copyPieces(target, source, cut);
+// The common controls shown selected: the current profile, the page's tab, the language.
+bool commonSelected(const PagePaintState& s, int e) {
+    if (e >= 4 && e <= 7) {
+        return e == s.currentProfile + 3;
+    }
+    if (e >= 9 && e <= 12) {
+        return e == s.page + 9;
+    }
+    if (e == 18) {
+        return s.language == 0;
+    }
+    return e == 19 && s.language == 1;
 }
 
 QString qs(const std::u16string& s) {
@@ -152,18 +157,82 @@ std::vector<QRect> SkinPagePainter::pieceRects(std::uint8_t page) const {
     return rects;
 }
 
-const PicturePieces& SkinPagePainter::pagePieces(int which) const {
-    return m_pictures.pieces(*m_folder, m_names[static_cast<std::size_t>(which)], m_pieceRects);
+void SkinPagePainter::copyPagePiece(QPainter& p, int which, const SkinRect& rect,
+                                    std::optional<int> width) const {
+    SkinRect cut = rect;
+    if (width) {
+        // A value above its scale from a hand-edited file fills the bar, never past it.
+        cut.width = std::clamp(*width, 0, std::max(rect.width, 0));
+    }
+    if (cut.width <= 0 || cut.height <= 0) {
+        return;
+    }
+    const QRect area = toQRect(cut);
+    m_pictures.pieces(*m_folder, m_names[static_cast<std::size_t>(which)], m_pieceRects, area)
+        .draw(p, area);
 }
 
-void SkinPagePainter::prefetchPage(const std::filesystem::path& skinFolder, std::uint8_t page) {
-    const std::array<QString, 3> names = pagePictureNames(page);
+std::vector<QRect> SkinPagePainter::selectedRects(const PagePaintState& s) const {
+    std::vector<QRect> rects;
+    const auto add = [&rects](const SkinRect& r) {
+        if (r.width > 0 && r.height > 0) {
+            rects.push_back(toQRect(r));
+        }
+    };
+    for (int e = 0; e < kCommonControlCount; ++e) {
+        if (commonSelected(s, e)) {
+            add(m_layouts.main.rect(static_cast<std::size_t>(e)));
+        }
+    }
+    // What composeAdvanced, composeMacro and composeLighting draw from the down picture.
+    if (s.page == 1) {
+        const SkinLayout& a = m_layouts.advanced;
+        const int level = std::clamp(s.profile.dpiLevel, 0, kDpiLevelCount - 1);
+        add(a.rect(static_cast<std::size_t>(kFirstDpiSelect + level)));
+        for (int l = 0; l < kDpiLevelCount; ++l) {
+            if (s.profile.dpiEnabled[static_cast<std::size_t>(l)] == 1) {
+                add(a.rect(static_cast<std::size_t>(kFirstDpiSwitch + l)));
+            }
+        }
+        for (const int bar : {kDpiSlider, kPointerBar, kWheelBar, kFireBar}) {
+            add(a.rect(static_cast<std::size_t>(bar)));
+        }
+    } else if (s.page == 2) {
+        const SkinLayout& m = m_layouts.macro;
+        if (s.recording) {
+            add(m.rect(2));
+        }
+        if (s.macroMode == 2) {
+            add(m.rect(5));
+        }
+        if ((s.macroMode & 1) != 0) {
+            add(m.rect(6));
+        }
+    } else if (s.page == 3) {
+        const SkinLayout& l = m_layouts.lighting;
+        const int mode = std::min<int>(s.profile.lightingMode, kLightingModeCount - 1);
+        add(l.rect(static_cast<std::size_t>(mode + 1)));
+        if (s.previewOn && s.previewColour == 3) {
+            add(l.rect(5));
+        }
+    }
+    return rects;
+}
+
+void SkinPagePainter::prefetchPage(const std::filesystem::path& skinFolder,
+                                   const PagePaintState& firstPaint) {
+    const std::array<QString, 3> names = pagePictureNames(firstPaint.page);
     m_pictures.prefetch(skinFolder, {names[0]});
-    m_pictures.prefetchPieces(skinFolder, names[2], pieceRects(page));
+    m_pictures.prefetchFirstPieces(skinFolder, names[2], pieceRects(firstPaint.page),
+                                   selectedRects(firstPaint));
 }
 
-void SkinPagePainter::prefetchHover(const std::filesystem::path& skinFolder, std::uint8_t page) {
-    m_pictures.prefetchPieces(skinFolder, pagePictureNames(page)[1], pieceRects(page));
+void SkinPagePainter::prefetchAfterFirstPaint(const std::filesystem::path& skinFolder,
+                                              std::uint8_t page) {
+    const std::array<QString, 3> names = pagePictureNames(page);
+    const std::vector<QRect> rects = pieceRects(page);
+    m_pictures.prefetchPieces(skinFolder, names[1], rects);
+    m_pictures.prefetchPieces(skinFolder, names[2], rects);
 }
 
 void SkinPagePainter::releasePage(const std::filesystem::path& skinFolder, std::uint8_t page) {
@@ -214,7 +283,7 @@ void SkinPagePainter::paint(QPainter& p, const std::filesystem::path& skinFolder
     }};
     const auto& [hover, layout] = own[std::min<std::size_t>(s.page, 3)];
     if (hover != kNoHit && !(s.page == 1 && s.pressed && isBar(hover))) {
-        copyPieces(p, s.pressed ? down() : over(), layout->rect(static_cast<std::size_t>(hover)));
+        copyPagePiece(p, s.pressed ? 2 : 1, layout->rect(static_cast<std::size_t>(hover)));
     }
 
     switch (s.page) {
@@ -372,56 +441,55 @@ const QImage& SkinPagePainter::knob(const std::filesystem::path& skinFolder) {
 void SkinPagePainter::composeMain(QPainter& p, const PagePaintState& s) const {
     const int h = s.hover.main;
     if (h >= kFirstButtonRow && h < kFirstButtonRow + s.keyCount) {
-        copyPieces(p, down(), m_layouts.main.rect(static_cast<std::size_t>(h + 10)));
+        copyDown(p, m_layouts.main.rect(static_cast<std::size_t>(h + 10)));
     } else if (h >= kFirstButtonMark && h < kFirstButtonMark + s.keyCount) {
-        copyPieces(p, down(), m_layouts.main.rect(static_cast<std::size_t>(h - 10)));
+        copyDown(p, m_layouts.main.rect(static_cast<std::size_t>(h - 10)));
     }
 }
 
 void SkinPagePainter::composeAdvanced(QPainter& p, const PagePaintState& s,
                                       const std::filesystem::path& skinFolder) {
-    const PicturePieces& down = this->down();
     const SettingsProfile& prof = s.profile;
     const SkinLayout& a = m_layouts.advanced;
     const int level = std::clamp(prof.dpiLevel, 0, kDpiLevelCount - 1);
-    copyPieces(p, down, a.rect(static_cast<std::size_t>(kFirstDpiSelect + level)));
+    copyDown(p, a.rect(static_cast<std::size_t>(kFirstDpiSelect + level)));
     for (int l = 0; l < kDpiLevelCount; ++l) {
         const SkinRect sw = a.rect(static_cast<std::size_t>(kFirstDpiSwatch + l));
         p.fillRect(QRect(sw.x + 2, sw.y + 2, sw.width - 5, sw.height - 5),
                    kDpiLevelColours[static_cast<std::size_t>(l)]);
         if (prof.dpiEnabled[static_cast<std::size_t>(l)] == 1) {
-            copyPieces(p, down, a.rect(static_cast<std::size_t>(kFirstDpiSwitch + l)));
+            copyDown(p, a.rect(static_cast<std::size_t>(kFirstDpiSwitch + l)));
         }
     }
     const SkinRect slider = a.rect(kDpiSlider);
     // A step above the table from a hand-edited file shows as the last step.
     const int step = std::min<int>(prof.dpiStep[static_cast<std::size_t>(level)], kMaxDpiStep);
     const int fill = (step + 1) * slider.width / kDpiStepCount;
-    copyPiecesLeft(p, down, slider, fill);
+    copyDown(p, slider, fill);
     const QImage& knobPicture = knob(skinFolder);
     if (!knobPicture.isNull()) {
         p.drawImage(slider.x + fill - kKnobOffset, slider.y, knobPicture);
     }
     const SkinRect pointer = a.rect(kPointerBar);
-    copyPiecesLeft(p, down, pointer, prof.pointerSpeed * pointer.width / kMaxPointerSpeed);
+    copyDown(p, pointer, prof.pointerSpeed * pointer.width / kMaxPointerSpeed);
     const SkinRect wheel = a.rect(kWheelBar);
-    copyPiecesLeft(p, down, wheel, prof.wheelSpeed * wheel.width / kMaxWheelSpeed);
+    copyDown(p, wheel, prof.wheelSpeed * wheel.width / kMaxWheelSpeed);
     const SkinRect fire = a.rect(kFireBar);
-    copyPiecesLeft(
-        p, down, fire,
+    copyDown(
+        p, fire,
         static_cast<int>(static_cast<std::int64_t>(prof.fireTime) * fire.width / kMaxFireTime));
 }
 
 void SkinPagePainter::composeMacro(QPainter& p, const PagePaintState& s) const {
     const SkinLayout& m = m_layouts.macro;
     if (s.recording) {
-        copyPieces(p, down(), m.rect(2));
+        copyDown(p, m.rect(2));
     }
     if (s.macroMode == 2) {
-        copyPieces(p, down(), m.rect(5));
+        copyDown(p, m.rect(5));
     }
     if ((s.macroMode & 1) != 0) {
-        copyPieces(p, down(), m.rect(6));
+        copyDown(p, m.rect(6));
     }
 }
 
@@ -429,7 +497,7 @@ void SkinPagePainter::composeLighting(QPainter& p, const PagePaintState& s,
                                       const std::filesystem::path& skinFolder) const {
     const SkinLayout& l = m_layouts.lighting;
     const int mode = std::min<int>(s.profile.lightingMode, kLightingModeCount - 1);
-    copyPieces(p, down(), l.rect(static_cast<std::size_t>(mode + 1)));
+    copyDown(p, l.rect(static_cast<std::size_t>(mode + 1)));
     const SkinRect preview = l.rect(5);
     // The preview's own pictures are drawn only inside it.
     const auto previewPicture = [&](const QString& name) -> const PicturePieces& {
@@ -444,10 +512,10 @@ void SkinPagePainter::composeLighting(QPainter& p, const PagePaintState& s,
         copyPieces(p, previewPicture(kPreviewBluePicture), preview);
         break;
     case 2:
-        copyPieces(p, over(), preview);
+        copyOver(p, preview);
         break;
     case 3:
-        copyPieces(p, down(), preview);
+        copyDown(p, preview);
         break;
     default:
         break; // colour 1 is the normal picture
@@ -456,22 +524,13 @@ void SkinPagePainter::composeLighting(QPainter& p, const PagePaintState& s,
 
 void SkinPagePainter::composeCommon(QPainter& p, const PagePaintState& s) const {
     for (int e = 0; e < kCommonControlCount; ++e) {
-        bool selected = false;
-        if (e >= 4 && e <= 7) {
-            selected = e == s.currentProfile + 3;
-        } else if (e >= 9 && e <= 12) {
-            selected = e == s.page + 9;
-        } else if (e == 18) {
-            selected = s.language == 0;
-        } else if (e == 19) {
-            selected = s.language == 1;
-        }
+        const bool selected = commonSelected(s, e);
         const bool underPointer = s.hover.main == e;
         const SkinRect r = m_layouts.main.rect(static_cast<std::size_t>(e));
         if (selected || (underPointer && s.pressed)) {
-            copyPieces(p, down(), r);
+            copyDown(p, r);
         } else if (underPointer) {
-            copyPieces(p, over(), r);
+            copyOver(p, r);
         }
     }
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -84,11 +85,12 @@ public:
     // The page painted whole into a new picture.
     QImage render(const std::filesystem::path& skinFolder, const PagePaintState& state, QSize size);
 
-    // Starts decoding on workers what `page` needs for its first paint: its normal picture and
-    // the pieces of its down picture (the selected controls). The over picture is needed only
-    // once the pointer is on a control: `prefetchHover` starts it.
-    void prefetchPage(const std::filesystem::path& skinFolder, std::uint8_t page);
-    void prefetchHover(const std::filesystem::path& skinFolder, std::uint8_t page);
+    // Starts decoding on workers what the first paint of `firstPaint`'s page needs: its normal
+    // picture and, of its down picture, only the controls that paint shows selected.
+    void prefetchPage(const std::filesystem::path& skinFolder, const PagePaintState& firstPaint);
+    // Starts decoding what the page's later paints need: the pieces of its over picture (the
+    // pointer on a control) and the rest of its down picture (a control pressed or selected).
+    void prefetchAfterFirstPaint(const std::filesystem::path& skinFolder, std::uint8_t page);
     // Forgets the pictures only `page` draws, for a page no longer shown.
     void releasePage(const std::filesystem::path& skinFolder, std::uint8_t page);
 
@@ -106,10 +108,18 @@ private:
     // The rectangles the page draws its over and down pictures in: the common controls and
     // the page's own.
     std::vector<QRect> pieceRects(std::uint8_t page) const;
-    // The over (1) or down (2) picture of the page being painted, decoded at its first use.
-    const PicturePieces& pagePieces(int which) const;
-    const PicturePieces& over() const { return pagePieces(1); }
-    const PicturePieces& down() const { return pagePieces(2); }
+    // The rectangles of the down picture a paint of `s` without a pointer draws: the selected
+    // controls.
+    std::vector<QRect> selectedRects(const PagePaintState& s) const;
+    // Draws `rect` of the over (1) or down (2) picture of the page being painted, decoded at
+    // its first use; cut to `width` pixels from the left when given.
+    void copyPagePiece(QPainter& p, int which, const SkinRect& rect,
+                       std::optional<int> width = std::nullopt) const;
+    void copyOver(QPainter& p, const SkinRect& rect) const { copyPagePiece(p, 1, rect); }
+    void copyDown(QPainter& p, const SkinRect& rect,
+                  std::optional<int> width = std::nullopt) const {
+        copyPagePiece(p, 2, rect, width);
+    }
     void composeMain(QPainter& p, const PagePaintState& s) const;
     void composeAdvanced(QPainter& p, const PagePaintState& s,
                          const std::filesystem::path& skinFolder);

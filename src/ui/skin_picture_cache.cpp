@@ -1,6 +1,7 @@
 #include "ui/skin_picture_cache.h"
 
 #include "ui/skin_image.h"
+#include "ui/skin_jpeg_decoder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,8 @@ namespace {
 
 // Blocks of this size and above are mapped from the system and handed back when freed.
 constexpr int kMappedBlockBytes = 128 * 1024;
+// An area larger than any picture: a paint that may draw any of the pieces.
+constexpr int kWholeArea = 1 << 30;
 
 // Pictures come and go in megabytes: decoded, cut into pieces, released with their page. By
 // default the C library raises its threshold for mapped blocks to the largest block freed so
@@ -38,6 +41,15 @@ std::filesystem::path folderKey(const std::filesystem::path& folder) {
 
 QImage decode(const std::filesystem::path& folder, const QString& fileName,
               SkinPictureCache::Form form) {
+    // A JPEG straight into the form asked for: kept in 24 bits without the 32-bit picture in
+    // between, or as the general reader gives it.
+    if (const std::optional<QByteArray> data = readSkinPictureFile(folder, fileName)) {
+        const QImage::Format format =
+            form == SkinPictureCache::Form::Compact ? QImage::Format_RGB888 : QImage::Format_RGB32;
+        if (std::optional<QImage> image = SkinJpegDecoder::whole(*data, format)) {
+            return std::move(*image);
+        }
+    }
     const QImage image = loadSkinImage(folder, fileName);
     return form == SkinPictureCache::Form::Compact ? compactSkinImage(image) : image;
 }
@@ -52,11 +64,26 @@ QImage decodeOnWorker(const std::filesystem::path& folder, const QString& fileNa
     }
 }
 
+PicturePieces cut(const std::filesystem::path& folder, const QString& fileName,
+                  const std::vector<QRect>& rects) {
+    // A JPEG is decoded only where the pieces are, straight into 24 bits.
+    if (const std::optional<QByteArray> data = readSkinPictureFile(folder, fileName)) {
+        if (const std::optional<QSize> size = SkinJpegDecoder::size(*data)) {
+            const QRect bounds(QPoint(0, 0), *size);
+            const std::vector<QRect> plan = PicturePieces::cutPlan(rects, bounds);
+            if (std::optional<std::vector<QImage>> parts = SkinJpegDecoder::parts(*data, plan)) {
+                return PicturePieces(rects, bounds, plan, std::move(*parts));
+            }
+        }
+    }
+    // Cut from the picture as decoded: only the pieces are converted to 24 bits.
+    return PicturePieces(decode(folder, fileName, SkinPictureCache::Form::AsDecoded), rects);
+}
+
 PicturePieces cutOnWorker(const std::filesystem::path& folder, const QString& fileName,
                           const std::vector<QRect>& rects) noexcept {
     try {
-        // Cut from the picture as decoded: only the pieces are converted to 24 bits.
-        return PicturePieces(decode(folder, fileName, SkinPictureCache::Form::AsDecoded), rects);
+        return cut(folder, fileName, rects);
     } catch (...) {
         return {};
     }
@@ -100,19 +127,53 @@ QImage SkinPictureCache::picture(const std::filesystem::path& folder, const QStr
 const PicturePieces& SkinPictureCache::pieces(const std::filesystem::path& folder,
                                               const QString& fileName,
                                               const std::vector<QRect>& rects) {
+    return pieces(folder, fileName, rects,
+                  QRect(-kWholeArea / 2, -kWholeArea / 2, kWholeArea, kWholeArea));
+}
+
+const PicturePieces* SkinPictureCache::firstPiecesFor(Pieces& entry,
+                                                      const std::vector<QRect>& rects,
+                                                      const QRect& needed) {
+    if (entry.pendingFirst.valid()) {
+        entry.first = entry.pendingFirst.get();
+    }
+    return entry.firstOf == rects && entry.first.covers(needed) ? &entry.first : nullptr;
+}
+
+void SkinPictureCache::takeAll(Pieces& entry, PicturePieces all) {
+    entry.pieces = std::move(all);
+    entry.first = PicturePieces();
+    entry.firstOf.clear();
+}
+
+const PicturePieces& SkinPictureCache::pieces(const std::filesystem::path& folder,
+                                              const QString& fileName,
+                                              const std::vector<QRect>& rects,
+                                              const QRect& needed) {
     std::map<QString, Pieces>& all = folderOf(folder).pieces;
     auto found = all.find(fileName);
     if (found == all.end()) {
         found = all.emplace(fileName, Pieces{}).first;
-        found->second.pieces = PicturePieces(decode(folder, fileName, Form::AsDecoded), rects);
+        found->second.pieces = cut(folder, fileName, rects);
         return found->second.pieces;
     }
     Pieces& entry = found->second;
-    if (entry.pending.valid()) {
-        entry.pieces = entry.pending.get();
+    if (entry.pending.valid() && ready(entry.pending)) {
+        takeAll(entry, entry.pending.get());
     }
-    if (entry.pieces.rects() != rects) {
-        entry.pieces = PicturePieces(decode(folder, fileName, Form::AsDecoded), rects);
+    if (entry.pieces.rects() == rects && !entry.pending.valid() && entry.firstOf.empty()) {
+        return entry.pieces;
+    }
+    // The rest is still being cut, or was never asked for: the first pieces serve what they
+    // hold without waiting for it.
+    if (const PicturePieces* first = firstPiecesFor(entry, rects, needed)) {
+        return *first;
+    }
+    if (entry.pending.valid()) {
+        takeAll(entry, entry.pending.get());
+    }
+    if (entry.pieces.rects() != rects || !entry.firstOf.empty()) {
+        takeAll(entry, cut(folder, fileName, rects));
     }
     return entry.pieces;
 }
@@ -139,13 +200,39 @@ void SkinPictureCache::prefetchPieces(const std::filesystem::path& folder, const
                                       const std::vector<QRect>& rects) {
     dropFinishedRetired();
     std::map<QString, Pieces>& all = folderOf(folder).pieces;
+    auto found = all.find(fileName);
+    // Already cut or being cut; only the first pieces cut: the rest now.
+    if (found != all.end() && (found->second.pending.valid() || found->second.firstOf.empty())) {
+        return;
+    }
+    try {
+        std::future<PicturePieces> pending =
+            std::async(std::launch::async, cutOnWorker, folder, fileName, rects);
+        if (found == all.end()) {
+            all.emplace(fileName, Pieces{{}, std::move(pending), {}, {}, {}});
+        } else {
+            found->second.pending = std::move(pending);
+        }
+    } catch (const std::system_error&) {
+        // Cut at the first use instead.
+    }
+}
+
+void SkinPictureCache::prefetchFirstPieces(const std::filesystem::path& folder,
+                                           const QString& fileName, const std::vector<QRect>& rects,
+                                           const std::vector<QRect>& first) {
+    dropFinishedRetired();
+    std::map<QString, Pieces>& all = folderOf(folder).pieces;
     if (all.contains(fileName)) {
         return;
     }
     try {
-        all.emplace(
-            fileName,
-            Pieces{{}, std::async(std::launch::async, cutOnWorker, folder, fileName, rects)});
+        all.emplace(fileName,
+                    Pieces{{},
+                           {},
+                           {},
+                           std::async(std::launch::async, cutOnWorker, folder, fileName, first),
+                           rects});
     } catch (const std::system_error&) {
         // Cut at the first use instead.
     }
@@ -185,6 +272,7 @@ void SkinPictureCache::release(const std::filesystem::path& folder,
         }
         if (auto p = pictures.pieces.find(name); p != pictures.pieces.end()) {
             retire(std::move(p->second.pending));
+            retire(std::move(p->second.pendingFirst));
             pictures.pieces.erase(p);
         }
     }
@@ -203,6 +291,7 @@ void SkinPictureCache::invalidateFolder(const std::filesystem::path& folder) {
         }
         for (auto& [name, p] : found->second.pieces) {
             retire(std::move(p.pending));
+            retire(std::move(p.pendingFirst));
         }
         m_folders.erase(found);
     }
@@ -228,7 +317,7 @@ std::size_t SkinPictureCache::sizeInBytes() const noexcept {
             bytes += static_cast<std::size_t>(w.image.sizeInBytes());
         }
         for (const auto& [name, p] : folder.pieces) {
-            bytes += p.pieces.sizeInBytes();
+            bytes += p.pieces.sizeInBytes() + p.first.sizeInBytes();
         }
     }
     return bytes;

@@ -39,6 +39,10 @@ public:
     // next call on the cache.
     const PicturePieces& pieces(const std::filesystem::path& folder, const QString& fileName,
                                 const std::vector<QRect>& rects);
+    // The same, for a paint that draws only `needed`: the pieces cut first
+    // (`prefetchFirstPieces`) serve it without waiting for the rest when one of them holds it.
+    const PicturePieces& pieces(const std::filesystem::path& folder, const QString& fileName,
+                                const std::vector<QRect>& rects, const QRect& needed);
 
     // Starts decoding pictures on worker threads, so they are ready when first asked for
     // (a window decodes the pictures of its first paint while it reads its other files).
@@ -48,6 +52,11 @@ public:
                   Form form = Form::Compact);
     void prefetchPieces(const std::filesystem::path& folder, const QString& fileName,
                         const std::vector<QRect>& rects);
+    // Starts cutting only `first` of the pieces `rects` (what a page's first paint draws from
+    // the picture): only the rows and columns around them are decoded. The rest is cut when
+    // `prefetchPieces` asks for it, or at a use the first pieces do not hold.
+    void prefetchFirstPieces(const std::filesystem::path& folder, const QString& fileName,
+                             const std::vector<QRect>& rects, const std::vector<QRect>& first);
 
     // The picture as decoded, no longer kept: for pictures used once, such as a window's mask.
     QImage take(const std::filesystem::path& folder, const QString& fileName);
@@ -73,9 +82,18 @@ private:
         std::future<QImage> pending;
     };
     struct Pieces {
+        // All the pieces asked for, once cut.
         PicturePieces pieces;
         std::future<PicturePieces> pending;
+        // The pieces cut first, of the set `firstOf`, until all are cut.
+        PicturePieces first;
+        std::future<PicturePieces> pendingFirst;
+        std::vector<QRect> firstOf;
     };
+    // The first pieces of `entry`, when they were cut for `rects` and hold `needed`.
+    static const PicturePieces* firstPiecesFor(Pieces& entry, const std::vector<QRect>& rects,
+                                               const QRect& needed);
+    static void takeAll(Pieces& entry, PicturePieces all);
     struct Folder {
         std::map<QString, Whole> wholes;
         std::map<QString, Pieces> pieces;

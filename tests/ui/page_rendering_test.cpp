@@ -111,6 +111,8 @@ private slots:
     void hoverRepaintsMatchFreshPages_data();
     void hoverRepaintsMatchFreshPages();
     void hoverRegionStaysNearTheControls();
+    void firstPaintDecodesOnlyTheSelectedControls_data();
+    void firstPaintDecodesOnlyTheSelectedControls();
 };
 
 void PageRenderingTest::initTestCase() {
@@ -346,6 +348,52 @@ void PageRenderingTest::hoverRegionStaysNearTheControls() {
     s.hover = before;
     s.hover.macro = 3;
     QVERIFY(painter.hoverChangeRegion(s, before).isEmpty());
+}
+
+void PageRenderingTest::firstPaintDecodesOnlyTheSelectedControls_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("page");
+    for (int language : {1, 0}) {
+        for (int page = 0; page < 4; ++page) {
+            QTest::addRow("language %d page %d", language, page) << language << page;
+        }
+    }
+}
+
+void PageRenderingTest::firstPaintDecodesOnlyTheSelectedControls() {
+    QFETCH(int, language);
+    QFETCH(int, page);
+    const MainWindowLayouts layouts = layoutsOf(language);
+    const SkinFonts fonts;
+    PagePaintState s = baseState(language, static_cast<std::uint8_t>(page));
+    // The lighting preview in the down picture's colour is drawn from it too.
+    s.previewColour = page == 3 ? 3 : s.previewColour;
+    SkinPictureCache direct;
+    SkinPagePainter reference(layouts, fonts, direct);
+    const QImage expected = reference.render(kSkins, s, kPageSize);
+
+    SkinPictureCache cache;
+    SkinPagePainter window(layouts, fonts, cache);
+    window.prefetchPage(kSkins, s);
+    QImage shown = window.render(kSkins, s, kPageSize);
+    QCOMPARE(shown, expected);
+    // Painted from the selected controls' pieces alone: the rest of the down picture was not
+    // cut for it.
+    QVERIFY2(
+        cache.sizeInBytes() < direct.sizeInBytes(),
+        qPrintable(QStringLiteral("%1 of %2").arg(cache.sizeInBytes()).arg(direct.sizeInBytes())));
+
+    // After the first paint the rest is cut, and a control pressed that was not selected is
+    // drawn from it.
+    window.prefetchAfterFirstPaint(kSkins, s.page);
+    const PageHover before = s.hover;
+    s.hover.main = 0;
+    s.pressed = true;
+    {
+        QPainter p(&shown);
+        window.paint(p, kSkins, s, kPageSize, window.hoverChangeRegion(s, before));
+    }
+    QCOMPARE(shown, reference.render(kSkins, s, kPageSize));
 }
 
 QTEST_MAIN(PageRenderingTest)

@@ -1,4 +1,5 @@
 // Pictures, regions, captions, the skinned menu and the step editor.
+#include "core/skin/mask_runs.h"
 #include "ui/c_edit_helper.h"
 #include "ui/c_vel_menu.h"
 #include "ui/skin_fonts.h"
@@ -20,6 +21,8 @@ private slots:
     void maskRegion_data();
     void maskRegion();
     void maskRegionIsBuiltFromRuns();
+    void maskRegionEqualsTheUnionOfItsPixels_data();
+    void maskRegionEqualsTheUnionOfItsPixels();
     void loadSkinImageSeesAChangedFile();
     void centredTextStartsLeftOfANarrowRect();
     void knobIsPremultiplied();
@@ -76,6 +79,58 @@ void SkinDrawingTest::maskRegionIsBuiltFromRuns() {
     const QRegion banded = buildMaskRegion(gap).region;
     QVERIFY((banded ^ (QRegion(0, 0, 3, 2) + QRegion(0, 3, 3, 1))).isEmpty());
     QCOMPARE(banded.rectCount(), 2);
+}
+
+void SkinDrawingTest::maskRegionEqualsTheUnionOfItsPixels_data() {
+    QTest::addColumn<QImage>("mask");
+    const auto filled = [](int w, int h, const QColor& c) {
+        QImage m(w, h, QImage::Format_RGB32);
+        m.fill(c);
+        return m;
+    };
+    QTest::newRow("empty") << filled(6, 3, Qt::white);
+    QTest::newRow("full, odd width") << filled(7, 3, Qt::black);
+    QImage single = filled(1, 1, Qt::black);
+    QTest::newRow("single pixel") << single;
+    QImage dot = filled(9, 5, Qt::white);
+    dot.setPixelColor(8, 4, Qt::black);
+    QTest::newRow("one pixel in the last corner") << dot;
+    QImage checks = filled(11, 7, Qt::white);
+    for (int y = 0; y < checks.height(); ++y) {
+        for (int x = (y % 3); x < checks.width(); x += 2) {
+            checks.setPixelColor(x, y, Qt::black);
+        }
+    }
+    QTest::newRow("checks, odd width") << checks;
+    // The shipped masks, as decoded.
+    const std::filesystem::path skins = std::filesystem::path(VEL_DATA_BUILD_DIR) / "skins";
+    for (const char* name : {"main_mask.jpg", "keyset_mask.jpg", "menu_mask.jpg",
+                             "advanced menu_mask.jpg", "warning_mask.jpg"}) {
+        QTest::newRow(name) << loadSkinImage(skins, QString::fromLatin1(name));
+    }
+}
+
+void SkinDrawingTest::maskRegionEqualsTheUnionOfItsPixels() {
+    QFETCH(QImage, mask);
+    QVERIFY(!mask.isNull());
+    // Every kept pixel added on its own, a row at a time.
+    QRegion expected;
+    for (int y = 0; y < mask.height(); ++y) {
+        QRegion row;
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb c = mask.pixel(x, y);
+            if (!isMaskPixelCut(static_cast<std::uint8_t>(qRed(c)),
+                                static_cast<std::uint8_t>(qGreen(c)),
+                                static_cast<std::uint8_t>(qBlue(c)))) {
+                row += QRect(x, y, 1, 1);
+            }
+        }
+        expected += row;
+    }
+    const MaskRegion built = buildMaskRegion(mask);
+    QCOMPARE(built.region, expected);
+    QCOMPARE(built.width, mask.width());
+    QCOMPARE(built.height, mask.height());
 }
 
 void SkinDrawingTest::loadSkinImageSeesAChangedFile() {
