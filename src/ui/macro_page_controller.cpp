@@ -76,17 +76,12 @@ std::optional<std::filesystem::path> chooseExportFile(QWidget* owner,
 
 MacroPageController::MacroPageController(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context)) {
-    for (auto& menu : m_menus) {
-        menu = new CVelMenu(m_context.window);
-        connect(menu, &CVelMenu::commandChosen, this, [this](std::int32_t id) { m_chosen = id; });
-    }
     m_chooseImport = [this](const std::filesystem::path& folder) {
         return chooseImportFile(m_context.window, folder);
     };
     m_chooseExport = [this](const std::filesystem::path& folder) {
         return chooseExportFile(m_context.window, folder);
     };
-    convertMenus();
 }
 
 MacroPageController::~MacroPageController() {
@@ -97,7 +92,13 @@ MacroEditor* MacroPageController::editor() const {
     return m_context.editor ? m_context.editor() : nullptr;
 }
 
-CVelMenu* MacroPageController::menu(MacroContextMenu which) const {
+CVelMenu* MacroPageController::menu(MacroContextMenu which) {
+    // Made at their first use, in the language then in force, and remade when it changed: most
+    // runs never open one, and made with the window they held 0.1 MiB of heap and menu code.
+    const int language = m_context.language ? m_context.language() : 1;
+    if (language != m_menuLanguage) {
+        convertMenus();
+    }
     return m_menus[menuIndex(which)];
 }
 
@@ -120,16 +121,22 @@ void MacroPageController::loadIcons() {
 }
 
 void MacroPageController::convertMenus() {
+    if (m_menus.front() == nullptr) {
+        for (auto& menu : m_menus) {
+            menu = new CVelMenu(m_context.window);
+            connect(menu, &CVelMenu::commandChosen, this,
+                    [this](std::int32_t id) { m_chosen = id; });
+        }
+    }
     const int language = m_context.language ? m_context.language() : 1;
     for (const MacroContextMenu which : {MacroContextMenu::Group, MacroContextMenu::Macro,
                                          MacroContextMenu::Step, MacroContextMenu::Insert}) {
-        menu(which)->convert(menuTemplate(macroContextMenu(which, language)));
+        m_menus[menuIndex(which)]->convert(menuTemplate(macroContextMenu(which, language)));
     }
     m_menuLanguage = language;
 }
 
 void MacroPageController::reloadLanguage() {
-    convertMenus();
     if (shown() && m_context.languageFont) {
         m_groupList->setFont(m_context.languageFont());
         m_stepList->setFont(m_context.languageFont());
@@ -311,10 +318,6 @@ void MacroPageController::bodyButtonDown(int macroHover) {
 }
 
 std::int32_t MacroPageController::execMenu(MacroContextMenu which, QPoint globalPos) {
-    const int language = m_context.language ? m_context.language() : 1;
-    if (language != m_menuLanguage) {
-        convertMenus();
-    }
     m_chosen = 0;
     menu(which)->exec(globalPos);
     return std::exchange(m_chosen, 0);

@@ -2,6 +2,7 @@
 
 #include "core/device/simulated_mouse.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +22,12 @@ SimulatedMousePanel::SimulatedMousePanel(SimulatedMouse& mouse,
     auto* layout = new QVBoxLayout(this);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("simulatedState"));
-    m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The state can be selected and copied with the mouse. The label's text control (a text
+    // document with its layout: 0.4 MiB of code and heap) is made at the first press on the
+    // label; until then the label draws the same text, pixel for pixel, without it. (A label
+    // that can take the focus makes its text control at once, so the focus policy that
+    // selecting brings comes with that press too.)
+    m_state->installEventFilter(this);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     m_state->setFont(mono);
@@ -98,6 +104,21 @@ QString SimulatedMousePanel::stateText() const {
                  .arg(s.buttons, 2, 16, QLatin1Char('0'));
     lines << QStringLiteral("host closed: %1").arg(s.hostClosed ? "yes" : "no");
     return lines.join(QLatin1Char('\n'));
+}
+
+bool SimulatedMousePanel::eventFilter(QObject* watched, QEvent* event) {
+    // Made before the label sees the press, so the press itself starts the selection; the
+    // focus it takes is the focus a press gives a label that takes it on a click.
+    if (watched == m_state &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::ContextMenu)) {
+        m_state->removeEventFilter(this);
+        m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (event->type() != QEvent::ContextMenu) {
+            m_state->setFocus(Qt::MouseFocusReason);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SimulatedMousePanel::refresh() {

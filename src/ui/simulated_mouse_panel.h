@@ -26,6 +26,9 @@ public:
     void refresh();
     QString stateText() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     SimulatedMouse& m_mouse;
     QLabel* m_state = nullptr;

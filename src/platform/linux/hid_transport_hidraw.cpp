@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 namespace vel {
@@ -174,11 +173,27 @@ NodeInfo querySysfs(udev_device* hidraw) {
     if (std::sscanf(hidId, "%x:%x:%x", &bus, &vendor, &product) != 3) {
         return info;
     }
-    std::ifstream file(std::string(syspath) + "/report_descriptor", std::ios::binary);
-    if (!file) {
+    // Read with the system's calls, not a stream: the first stream a program makes sets up
+    // the C++ library's locale (0.4 MiB resident) for this one read.
+    UniqueFd file(
+        ::open((std::string(syspath) + "/report_descriptor").c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
         return info;
     }
-    info.descriptor.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::uint8_t chunk[HID_MAX_DESCRIPTOR_SIZE];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return info;
+        }
+        if (got == 0) {
+            break;
+        }
+        info.descriptor.insert(info.descriptor.end(), chunk, chunk + got);
+    }
     info.vendorId = static_cast<std::uint16_t>(vendor);
     info.productId = static_cast<std::uint16_t>(product);
     info.ok = true;

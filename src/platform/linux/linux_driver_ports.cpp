@@ -17,20 +17,30 @@
 #include "platform/linux/system_pointer_injector.h"
 #include "platform/linux/worker_priority_linux.h"
 
-#include <iostream>
+#include <ext/stdio_sync_filebuf.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace vel::platform {
 
 LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
+    // The trace's stream is made only when a trace is asked for: the first stream a program
+    // makes (std::cout's among them, with <iostream>) sets up the C++ library's locale, 0.4 MiB
+    // resident. Standard output is written through the C library's own buffer, as std::cout
+    // writes it.
     if (options.trace == "-") {
-        m_trace = std::make_unique<TraceWriter>(std::cout);
+        m_stdoutBuffer = std::make_unique<__gnu_cxx::stdio_sync_filebuf<char>>(stdout);
+        m_traceStream = std::make_unique<std::ostream>(m_stdoutBuffer.get());
+        m_trace = std::make_unique<TraceWriter>(*m_traceStream);
     } else if (!options.trace.empty()) {
-        m_traceFile.open(options.trace, std::ios::out | std::ios::trunc);
-        m_traceOpened = m_traceFile.is_open();
+        auto file = std::make_unique<std::ofstream>(options.trace, std::ios::out | std::ios::trunc);
+        m_traceOpened = file->is_open();
         if (!m_traceOpened) {
             return;
         }
-        m_trace = std::make_unique<TraceWriter>(m_traceFile);
+        m_traceStream = std::move(file);
+        m_trace = std::make_unique<TraceWriter>(*m_traceStream);
     }
 
     // Read for the simulated mouse too, so a refused value is told either way.
@@ -57,7 +67,7 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
                 openSystemPointerInjector(DisplaySession::fromEnvironment());
             m_injector = std::move(chosen.injector);
             m_injectorName = std::move(chosen.name);
-            std::cerr << "vel-tamsel: " << pointerInjectorNotice(m_injectorName) << '\n';
+            std::fprintf(stderr, "vel-tamsel: %s\n", pointerInjectorNotice(m_injectorName).c_str());
             m_launcher = std::make_unique<ProgramLauncherPosix>(
                 utf16ToUtf8(m_hostPrograms.calculator), utf16ToUtf8(m_hostPrograms.terminal));
         }
@@ -92,7 +102,7 @@ DriverPorts LinuxDriverPorts::ports() {
         if (m_hidraw == nullptr || m_priorityTold.exchange(true)) {
             return;
         }
-        std::cerr << "vel-tamsel: " << workerPriorityNotice(granted) << '\n';
+        std::fprintf(stderr, "vel-tamsel: %s\n", workerPriorityNotice(granted).c_str());
         if (m_trace) {
             m_trace->priority(workerPriorityName(granted));
         }

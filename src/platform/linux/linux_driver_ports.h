@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace vel {
@@ -57,7 +57,8 @@ public:
 private:
     bool m_traceOpened = true;
     HostProgramCommands m_hostPrograms;
-    std::ofstream m_traceFile;
+    std::unique_ptr<std::streambuf> m_stdoutBuffer;
+    std::unique_ptr<std::ostream> m_traceStream;
     std::unique_ptr<TraceWriter> m_trace;
     std::unique_ptr<SimulatedMouse> m_simulated;
     // Which system injector was opened; empty when none was asked for.

@@ -1,0 +1,48 @@
+// The simulated mouse's panel: its state text is drawn as a selectable label draws it, and the
+// first drag over it selects, though the label's text control is only made at that press.
+#include "core/device/simulated_mouse.h"
+#include "ui/simulated_mouse_panel.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace vel;
+
+class SimulatedMousePanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stateTextSelectableFromTheFirstDrag();
+};
+
+void SimulatedMousePanelTest::stateTextSelectableFromTheFirstDrag() {
+    SimulatedMouse mouse;
+    SimulatedMousePanel panel(mouse, {1, 2, 3});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    auto* state = panel.findChild<QLabel*>(QStringLiteral("simulatedState"));
+    QVERIFY(state != nullptr);
+    QCOMPARE(state->text(), panel.stateText());
+
+    // The label as it would be with its text control made at once.
+    QLabel selectable;
+    selectable.setFont(state->font());
+    selectable.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selectable.setText(state->text());
+    selectable.resize(state->size());
+    QCOMPARE(state->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             selectable.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(state->cursor().shape(), selectable.cursor().shape());
+
+    const int firstLine = state->fontMetrics().height() / 2;
+    QTest::mousePress(state, Qt::LeftButton, {}, QPoint(1, firstLine));
+    QTest::mouseMove(state, QPoint(state->width() - 1, firstLine));
+    QTest::mouseRelease(state, Qt::LeftButton, {}, QPoint(state->width() - 1, firstLine));
+    QVERIFY(state->hasSelectedText());
+    QVERIFY(state->hasFocus());
+    QCOMPARE(state->focusPolicy(), selectable.focusPolicy());
+    QVERIFY(state->text().startsWith(state->selectedText()));
+    QCOMPARE(state->textInteractionFlags(), Qt::TextInteractionFlags(Qt::TextSelectableByMouse));
+}
+
+QTEST_MAIN(SimulatedMousePanelTest)
+#include "simulated_mouse_panel_test.moc"
