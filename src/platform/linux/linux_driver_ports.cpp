@@ -17,13 +17,22 @@
 #include "platform/linux/system_pointer_injector.h"
 #include "platform/linux/worker_priority_linux.h"
 
-#include <iostream>
+#include <ext/stdio_sync_filebuf.h>
+
+#include <cstdio>
+#include <ostream>
 
 namespace vel::platform {
 
 LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
     if (options.trace == "-") {
-        m_trace = std::make_unique<TraceWriter>(std::cout);
+        // Standard output through the C library's stream, as std::cout writes it when synced
+        // with stdio, so the trace keeps its place among the program's printf lines. Without
+        // <iostream>, whose start-up object builds all eight standard streams in every program
+        // that links this, before main, whether it traces or not.
+        m_standardOutputBuffer = std::make_unique<__gnu_cxx::stdio_sync_filebuf<char>>(stdout);
+        m_standardOutput = std::make_unique<std::ostream>(m_standardOutputBuffer.get());
+        m_trace = std::make_unique<TraceWriter>(*m_standardOutput);
     } else if (!options.trace.empty()) {
         m_traceFile.open(options.trace, std::ios::out | std::ios::trunc);
         m_traceOpened = m_traceFile.is_open();
@@ -57,7 +66,7 @@ LinuxDriverPorts::LinuxDriverPorts(const LinuxPortOptions& options) {
                 openSystemPointerInjector(DisplaySession::fromEnvironment());
             m_injector = std::move(chosen.injector);
             m_injectorName = std::move(chosen.name);
-            std::cerr << "vel-tamsel: " << pointerInjectorNotice(m_injectorName) << '\n';
+            std::fprintf(stderr, "vel-tamsel: %s\n", pointerInjectorNotice(m_injectorName).c_str());
             m_launcher = std::make_unique<ProgramLauncherPosix>(
                 utf16ToUtf8(m_hostPrograms.calculator), utf16ToUtf8(m_hostPrograms.terminal));
         }
@@ -92,7 +101,7 @@ DriverPorts LinuxDriverPorts::ports() {
         if (m_hidraw == nullptr || m_priorityTold.exchange(true)) {
             return;
         }
-        std::cerr << "vel-tamsel: " << workerPriorityNotice(granted) << '\n';
+        std::fprintf(stderr, "vel-tamsel: %s\n", workerPriorityNotice(granted).c_str());
         if (m_trace) {
             m_trace->priority(workerPriorityName(granted));
         }

@@ -58,6 +58,8 @@ private:
     bool m_traceOpened = true;
     HostProgramCommands m_hostPrograms;
     std::ofstream m_traceFile;
+    std::unique_ptr<std::streambuf> m_standardOutputBuffer; // for the trace "-"
+    std::unique_ptr<std::ostream> m_standardOutput;
     std::unique_ptr<TraceWriter> m_trace;
     std::unique_ptr<SimulatedMouse> m_simulated;
     // Which system injector was opened; empty when none was asked for.
