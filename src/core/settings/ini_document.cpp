@@ -159,6 +159,7 @@ IniDocument IniDocument::parse(std::string_view bytes) {
         line.eol.assign(bytes.substr(end, next - end));
         start = next;
         line.text = decode(doc.m_encoding, line.raw);
+        line.header = sectionName(line.text).has_value();
         if (!eolSeen && !line.eol.empty()) {
             eolSeen = true;
             doc.m_newEol = utf16ToUtf8(decode(doc.m_encoding, line.eol));
@@ -185,6 +186,7 @@ IniDocument::Line IniDocument::makeLine(std::u16string text, std::string eol) co
     Line line;
     line.raw = encode(m_encoding, text);
     line.text = std::move(text);
+    line.header = sectionName(line.text).has_value();
     line.eol = std::move(eol);
     return line;
 }
@@ -206,12 +208,15 @@ std::optional<IniDocument::SectionRange>
 IniDocument::findSection(std::u16string_view section) const {
     const auto wanted = trim(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].header) {
+            continue;
+        }
         const auto name = sectionName(m_lines[i].text);
         if (!name || !equalsIgnoreCase(*name, wanted)) {
             continue;
         }
         std::size_t end = i + 1;
-        while (end < m_lines.size() && !sectionName(m_lines[end].text)) {
+        while (end < m_lines.size() && !m_lines[end].header) {
             ++end;
         }
         return SectionRange{i, end};

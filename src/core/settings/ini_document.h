@@ -43,6 +43,9 @@ private:
         std::string raw;
         std::string eol;
         std::u16string text;
+        // Whether text is a section header, decided once when the text is set: a look-up
+        // passes every line of the file before its section, and most are no header.
+        bool header = false;
     };
     struct SectionRange {
         std::size_t header = 0;
