@@ -5,8 +5,9 @@
 namespace vel::platform {
 
 namespace {
+// glibc keeps the loader's last error per thread, so these calls do not race.
 std::string lastLoaderError() {
-    const char* text = ::dlerror();
+    const char* text = ::dlerror(); // NOLINT(concurrency-mt-unsafe)
     return text != nullptr ? text : "unknown error";
 }
 } // namespace
@@ -23,7 +24,7 @@ void* openLibrary(const char* fileName, std::string& error) {
 }
 
 void* libraryFunction(void* library, const char* fileName, const char* name, std::string& error) {
-    ::dlerror();
+    ::dlerror(); // NOLINT(concurrency-mt-unsafe): clears this thread's last error
     void* const address = ::dlsym(library, name);
     if (address == nullptr) {
         error = std::string("cannot load ") + fileName + ": it has no " + name + " (" +

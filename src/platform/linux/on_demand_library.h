@@ -42,7 +42,9 @@ bool resolveFunction(void* library, const char* fileName, const char* name, Func
 // The table's members are named after the library's functions and typed from its header, so
 // the compiler checks every call against the library's own declaration:
 //   struct UdevLibrary { VEL_LIBRARY_FUNCTIONS(VEL_UDEV_FUNCTIONS) };
-#define VEL_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
+// The member's name is the function's: it cannot be parenthesised.
+#define VEL_LIBRARY_MEMBER(name)                                                                   \
+    decltype(&::name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
 #define VEL_LIBRARY_FUNCTIONS(list) list(VEL_LIBRARY_MEMBER)
 // && each function found, for the loader's condition.
 #define VEL_LIBRARY_RESOLVE(name)                                                                  \
