@@ -11,12 +11,12 @@ namespace vel {
 
 FunctionNames loadFunctionNames(const AppState& state, int language) {
     FunctionNames names;
-    const auto layout = loadMainLayout(state.skinFolder, language, {});
-    if (!layout) {
+    const auto texts = loadMainFunctionNames(state.skinFolder, language, {});
+    if (!texts) {
         return names;
     }
     for (int n = 1; n <= static_cast<int>(kFunctionNameCount); ++n) {
-        names.setFunctionName(n, layout->functionNames[static_cast<std::size_t>(n)]);
+        names.setFunctionName(n, (*texts)[static_cast<std::size_t>(n)]);
     }
     return names;
 }

@@ -27,7 +27,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <poll.h>

@@ -63,11 +63,18 @@ int runSet(CtlContext& context) {
     if (number != state.currentProfile) {
         driver.loadProfile(number, false);
     }
-    driver.loadMacros();
-    const std::array names{loadFunctionNames(state, 1), loadFunctionNames(state, 0)};
-    const FunctionCodeParser parser(names, driver.macroEditor()->groups());
-    const FunctionCodeLookup lookup = [&parser](std::string_view text) {
-        return parser.parse(text);
+    // Only a button's value names a function or a macro: the skin and macro files are read
+    // at the first such value, so a set of other keys reads config.ini alone. All values are
+    // checked before the file's lock is taken, so none of these reads falls under it.
+    std::optional<std::array<FunctionNames, 2>> names;
+    std::optional<FunctionCodeParser> parser;
+    const FunctionCodeLookup lookup = [&](std::string_view text) {
+        if (!parser) {
+            driver.loadMacros();
+            names.emplace(std::array{loadFunctionNames(state, 1), loadFunctionNames(state, 0)});
+            parser.emplace(*names, driver.macroEditor()->groups());
+        }
+        return parser->parse(text);
     };
 
     SettingsProfile edited = driver.profile();

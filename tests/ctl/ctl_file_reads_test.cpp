@@ -123,5 +123,19 @@ TEST_F(CtlFileReadsTest, SetAndFunctionsReadEachFileOnce) {
     EXPECT_EQ(readAgain(), "");
 }
 
+TEST_F(CtlFileReadsTest, SetOfKeysThatNameNoFunctionReadsNoSkinOrMacroFile) {
+    run("set", {"pointer_speed=4", "fire_time=7"}, kExitOk);
+    const auto config = (m_folder.path() / "config.ini").lexically_normal().string();
+    std::string others;
+    for (const auto& [file, reads] : m_reader.all()) {
+        if (file != config && reads > 0) {
+            others += file + " " + std::to_string(reads) + "\n";
+        }
+    }
+    EXPECT_EQ(others, "");
+    EXPECT_EQ(m_reader.reads(m_folder.path() / "config.ini"), 2);
+    EXPECT_NE(run("show", {}, kExitOk).find("pointer_speed=4\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace vel

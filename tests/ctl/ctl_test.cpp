@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vel {
 namespace {
@@ -69,10 +70,11 @@ protected:
     }
 
     // Runs the program; returns its exit status and what it printed.
-    int runCtl(const std::string& arguments, std::string& output) {
+    int runCtl(const std::string& arguments, std::string& output,
+               const std::string& environment = {}) {
         const auto outPath = m_folder.path() / "out.txt";
         const std::string command =
-            std::string(VEL_CTL_PATH) + " " + arguments + " >" + outPath.string() + " 2>&1";
+            environment + VEL_CTL_PATH + " " + arguments + " >" + outPath.string() + " 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(outPath, std::ios::binary);
         output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -159,6 +161,23 @@ TEST_F(CtlTest, ProgramOptionsAndExitCodes) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(runCtl(c.arguments, output), c.status);
         EXPECT_NE(output.find(c.text), std::string::npos) << output;
+    }
+}
+
+TEST_F(CtlTest, CommandsThatNeedNoMouseLoadNoDeviceOrDisplayLibrary) {
+    // The dynamic loader names every library it looks for; udev, Xlib, XTest and XCB are
+    // loaded by the commands that open the mouse or the display, and by those only.
+    const auto dir = m_folder.path().string();
+    for (const std::string& arguments :
+         std::vector<std::string>{"--version", "--data-dir " + dir + " show",
+                                  "--data-dir " + dir + " set fire_time=9"}) {
+        SCOPED_TRACE(arguments);
+        std::string output;
+        EXPECT_EQ(runCtl(arguments, output, "LD_DEBUG=libs "), kExitOk) << output;
+        EXPECT_NE(output.find("libstdc++"), std::string::npos) << "no loader trace: " << output;
+        for (const char* library : {"libudev", "libX11", "libXtst", "libxcb"}) {
+            EXPECT_EQ(output.find(library), std::string::npos) << library;
+        }
     }
 }
 

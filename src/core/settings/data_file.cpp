@@ -265,7 +265,9 @@ DataFileContents readDataFileFromDisk(const std::filesystem::path& path) {
     // refused, never cut.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::array<char, kReadChunk> buffer{};
+    // Not zeroed: read() fills what is used. Zeroing cleared (and faulted in) 64 KiB of stack
+    // for every file read, some 65 thousand instructions a file of a few KiB.
+    std::array<char, kReadChunk> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init)
     for (;;) {
         const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
         if (got < 0) {

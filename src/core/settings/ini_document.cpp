@@ -159,6 +159,7 @@ IniDocument IniDocument::parse(std::string_view bytes) {
         line.eol.assign(bytes.substr(end, next - end));
         start = next;
         line.text = decode(doc.m_encoding, line.raw);
+        classify(line);
         if (!eolSeen && !line.eol.empty()) {
             eolSeen = true;
             doc.m_newEol = utf16ToUtf8(decode(doc.m_encoding, line.eol));
@@ -185,8 +186,19 @@ IniDocument::Line IniDocument::makeLine(std::u16string text, std::string eol) co
     Line line;
     line.raw = encode(m_encoding, text);
     line.text = std::move(text);
+    classify(line);
     line.eol = std::move(eol);
     return line;
+}
+
+void IniDocument::classify(Line& line) {
+    // As sectionName and keyLine decide, with one trim.
+    const auto trimmed = trim(line.text);
+    line.header = !trimmed.empty() && trimmed.front() == u'[';
+    const auto entry = keyLine(trimmed);
+    line.hasKey = entry.has_value();
+    line.keyStart = entry ? static_cast<std::size_t>(entry->key.data() - line.text.data()) : 0;
+    line.keyLength = entry ? entry->key.size() : 0;
 }
 
 // Ends a last line that had no line end. A UTF-16 file of odd length keeps its stray last
@@ -206,12 +218,15 @@ std::optional<IniDocument::SectionRange>
 IniDocument::findSection(std::u16string_view section) const {
     const auto wanted = trim(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].header) {
+            continue;
+        }
         const auto name = sectionName(m_lines[i].text);
         if (!name || !equalsIgnoreCase(*name, wanted)) {
             continue;
         }
         std::size_t end = i + 1;
-        while (end < m_lines.size() && !sectionName(m_lines[end].text)) {
+        while (end < m_lines.size() && !m_lines[end].header) {
             ++end;
         }
         return SectionRange{i, end};
@@ -224,8 +239,10 @@ std::optional<std::size_t> IniDocument::findKey(const SectionRange& range,
                                                 std::u16string_view key) const {
     const auto wanted = trim(key);
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        const auto entry = keyLine(m_lines[i].text);
-        if (entry && equalsIgnoreCase(entry->key, wanted)) {
+        const Line& line = m_lines[i];
+        if (line.hasKey &&
+            equalsIgnoreCase(std::u16string_view(line.text).substr(line.keyStart, line.keyLength),
+                             wanted)) {
             return i;
         }
     }

@@ -43,6 +43,12 @@ private:
         std::string raw;
         std::string eol;
         std::u16string text;
+        // What text is, decided once when the text is set: a look-up passes every line of
+        // the file before its section and every key of the section before its own.
+        bool header = false; // a section header
+        bool hasKey = false; // a key line; its key is text[keyStart, +keyLength)
+        std::size_t keyStart = 0;
+        std::size_t keyLength = 0;
     };
     struct SectionRange {
         std::size_t header = 0;
@@ -55,6 +61,7 @@ private:
 
     std::optional<SectionRange> findSection(std::u16string_view section) const;
     std::optional<std::size_t> findKey(const SectionRange& range, std::u16string_view key) const;
+    static void classify(Line& line);
     Line makeLine(std::u16string text, std::string eol) const;
     void endLine(Line& line, const std::string& eol) const;
     std::string eolBytes() const;

@@ -66,6 +66,14 @@ std::optional<SkinLayout> loadButtonPos(const IniFile& ini, std::size_t count,
     return layout;
 }
 
+void readFunctionNames(const IniFile& ini, FunctionNameTexts& names,
+                       const SkinMalformedHandler& onMalformed) {
+    for (std::size_t code = 1; code <= kFunctionNameCount; ++code) {
+        names[code] =
+            readChecked(ini, kFunString, static_cast<std::int32_t>(code), onMalformed).fields[0];
+    }
+}
+
 } // namespace
 
 std::u16string skinFileProblem(const std::filesystem::path& file, std::int32_t language) {
@@ -116,11 +124,20 @@ std::optional<SkinLayout> loadMainLayout(const std::filesystem::path& skinFolder
     if (!layout) {
         return layout;
     }
-    for (std::size_t code = 1; code <= kFunctionNameCount; ++code) {
-        layout->functionNames[code] =
-            readChecked(ini, kFunString, static_cast<std::int32_t>(code), onMalformed).fields[0];
-    }
+    readFunctionNames(ini, layout->functionNames, onMalformed);
     return layout;
+}
+
+std::optional<FunctionNameTexts> loadMainFunctionNames(const std::filesystem::path& skinFolder,
+                                                       std::int32_t language,
+                                                       const SkinMalformedHandler& onMalformed) {
+    const IniFile ini = layoutFile(skinFilePath(skinFolder, language, SkinFile::Main));
+    if (!fileExists(ini.path())) {
+        return std::nullopt;
+    }
+    FunctionNameTexts names{};
+    readFunctionNames(ini, names, onMalformed);
+    return names;
 }
 
 std::optional<SkinLayout> loadLightingLayout(const std::filesystem::path& skinFolder,

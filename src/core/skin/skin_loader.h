@@ -36,6 +36,12 @@ std::u16string skinFileProblem(const std::filesystem::path& file, std::int32_t l
 std::optional<SkinLayout> loadMainLayout(const std::filesystem::path& skinFolder,
                                          std::int32_t language,
                                          const SkinMalformedHandler& onMalformed);
+// The main file's display names of the function codes (index 0 unused) without its control
+// places: for a program that names functions but draws no page.
+using FunctionNameTexts = decltype(SkinLayout::functionNames);
+std::optional<FunctionNameTexts> loadMainFunctionNames(const std::filesystem::path& skinFolder,
+                                                       std::int32_t language,
+                                                       const SkinMalformedHandler& onMalformed);
 std::optional<SkinLayout> loadLightingLayout(const std::filesystem::path& skinFolder,
                                              std::int32_t language,
                                              const SkinMalformedHandler& onMalformed);

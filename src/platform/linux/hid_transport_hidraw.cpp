@@ -2,8 +2,8 @@
 
 #include "core/device/report_descriptor.h"
 #include "platform/linux/errno_text.h"
+#include "platform/linux/udev_library.h"
 
-#include <libudev.h>
 #include <linux/hidraw.h>
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 
 namespace vel {
 namespace {
@@ -109,9 +110,10 @@ private:
 };
 
 struct UdevDeleter {
-    void operator()(udev* u) const noexcept { udev_unref(u); }
-    void operator()(udev_enumerate* e) const noexcept { udev_enumerate_unref(e); }
-    void operator()(udev_device* d) const noexcept { udev_device_unref(d); }
+    const platform::UdevLibrary* lib;
+    void operator()(udev* u) const noexcept { lib->udev_unref(u); }
+    void operator()(udev_enumerate* e) const noexcept { lib->udev_enumerate_unref(e); }
+    void operator()(udev_device* d) const noexcept { lib->udev_device_unref(d); }
 };
 
 // The number of /dev/hidrawN, so that hidraw10 sorts after hidraw9.
@@ -156,14 +158,15 @@ NodeInfo queryNode(const std::string& path) {
 
 // Through sysfs, readable by everyone: identifies nodes the user may not open, so that
 // they are listed (and fail to open) rather than missing.
-NodeInfo querySysfs(udev_device* hidraw) {
+NodeInfo querySysfs(const platform::UdevLibrary& lib, udev_device* hidraw) {
     NodeInfo info;
-    udev_device* hid = udev_device_get_parent_with_subsystem_devtype(hidraw, "hid", nullptr);
+    udev_device* hid = lib.udev_device_get_parent_with_subsystem_devtype(hidraw, "hid", nullptr);
     if (hid == nullptr) {
         return info;
     }
-    const char* hidId = udev_device_get_property_value(hid, "HID_ID"); // "0003:000035C7:00000E21"
-    const char* syspath = udev_device_get_syspath(hid);
+    const char* hidId =
+        lib.udev_device_get_property_value(hid, "HID_ID"); // "0003:000035C7:00000E21"
+    const char* syspath = lib.udev_device_get_syspath(hid);
     if (hidId == nullptr || syspath == nullptr) {
         return info;
     }
@@ -204,13 +207,26 @@ NodeInfo querySysfs(udev_device* hidraw) {
 
 std::vector<HidInterfaceInfo> HidrawTransport::enumerate() {
     std::vector<HidInterfaceInfo> out;
-    std::unique_ptr<udev, UdevDeleter> context(udev_new());
+    std::string loadError;
+    const platform::UdevLibrary* const lib = platform::udevLibrary(loadError);
+    if (lib == nullptr) {
+        // Told once: the look for the mouse is repeated, and each finds nothing the same way.
+        static std::once_flag told;
+        std::call_once(told, [&] {
+            std::fprintf(stderr, "%s: no mouse can be found: %s\n", program_invocation_short_name,
+                         loadError.c_str());
+        });
+        return out;
+    }
+    const UdevDeleter release{lib};
+    std::unique_ptr<udev, UdevDeleter> context(lib->udev_new(), release);
     if (!context) {
         return out;
     }
-    std::unique_ptr<udev_enumerate, UdevDeleter> scan(udev_enumerate_new(context.get()));
-    if (!scan || udev_enumerate_add_match_subsystem(scan.get(), "hidraw") < 0 ||
-        udev_enumerate_scan_devices(scan.get()) < 0) {
+    std::unique_ptr<udev_enumerate, UdevDeleter> scan(lib->udev_enumerate_new(context.get()),
+                                                      release);
+    if (!scan || lib->udev_enumerate_add_match_subsystem(scan.get(), "hidraw") < 0 ||
+        lib->udev_enumerate_scan_devices(scan.get()) < 0) {
         return out;
     }
     struct Node {
@@ -218,20 +234,21 @@ std::vector<HidInterfaceInfo> HidrawTransport::enumerate() {
         NodeInfo info;
     };
     std::vector<Node> nodes;
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan.get())) {
+    for (udev_list_entry* entry = lib->udev_enumerate_get_list_entry(scan.get()); entry != nullptr;
+         entry = lib->udev_list_entry_get_next(entry)) {
         std::unique_ptr<udev_device, UdevDeleter> device(
-            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+            lib->udev_device_new_from_syspath(context.get(), lib->udev_list_entry_get_name(entry)),
+            release);
         if (!device) {
             continue;
         }
-        const char* devnode = udev_device_get_devnode(device.get());
+        const char* devnode = lib->udev_device_get_devnode(device.get());
         if (devnode == nullptr) {
             continue;
         }
         NodeInfo info = queryNode(devnode);
         if (!info.ok) {
-            info = querySysfs(device.get());
+            info = querySysfs(*lib, device.get());
         }
         if (info.ok) {
             nodes.push_back({devnode, std::move(info)});

@@ -12,6 +12,10 @@
 struct udev;
 struct udev_monitor;
 
+namespace vel::platform {
+struct UdevLibrary;
+}
+
 namespace vel {
 
 class HidrawDeviceMonitor {
@@ -27,8 +31,10 @@ public:
     std::optional<DeviceChange> receive();
 
 private:
-    HidrawDeviceMonitor(udev* context, udev_monitor* monitor) noexcept;
+    HidrawDeviceMonitor(const platform::UdevLibrary& lib, udev* context,
+                        udev_monitor* monitor) noexcept;
 
+    const platform::UdevLibrary& m_udev;
     udev* m_context;
     udev_monitor* m_monitor;
 };

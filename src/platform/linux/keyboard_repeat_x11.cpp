@@ -1,7 +1,8 @@
 #include "platform/linux/keyboard_repeat_x11.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
+#include "platform/linux/xlib_library.h"
+
+#include <string>
 
 namespace vel::platform {
 
@@ -9,14 +10,24 @@ bool enableDetectableAutoRepeat(void* xlibDisplay) noexcept {
     if (xlibDisplay == nullptr) {
         return false;
     }
+    // The display is the toolkit's, so its Xlib is loaded and this finds it.
+    std::string error;
+    const XlibLibrary* const xlib = xlibLibrary(error);
+    if (xlib == nullptr) {
+        return false;
+    }
     Bool supported = False;
-    XkbSetDetectableAutoRepeat(static_cast<Display*>(xlibDisplay), True, &supported);
+    xlib->XkbSetDetectableAutoRepeat(static_cast<Display*>(xlibDisplay), True, &supported);
     return supported == True;
 }
 
 void flushDisplay(void* xlibDisplay) noexcept {
-    if (xlibDisplay != nullptr) {
-        XFlush(static_cast<Display*>(xlibDisplay));
+    std::string error;
+    if (xlibDisplay == nullptr) {
+        return;
+    }
+    if (const XlibLibrary* const xlib = xlibLibrary(error)) {
+        xlib->XFlush(static_cast<Display*>(xlibDisplay));
     }
 }
 

@@ -1,11 +1,12 @@
 #include "platform/linux/pointer_injector_x11.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "platform/linux/xlib_library.h"
+#include "platform/linux/xtest_library.h"
 
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace vel::platform {
 
@@ -15,6 +16,27 @@ struct PointerInjectorX11::Connection {
 };
 
 namespace {
+
+// The libraries open() found: every other use comes after an open() that succeeded.
+struct LoadedXlib {
+    const XlibLibrary* operator->() const {
+        std::string unused;
+        return xlibLibrary(unused);
+    }
+};
+struct LoadedXTest {
+    const XTestLibrary* operator->() const {
+        std::string unused;
+        return xtestLibrary(unused);
+    }
+};
+constexpr LoadedXlib xlib;
+constexpr LoadedXTest xtest;
+
+bool librariesLoaded() {
+    std::string error;
+    return xlibLibrary(error) != nullptr && xtestLibrary(error) != nullptr;
+}
 
 // Xlib's default I/O error handler ends the process. For our own connections the handler
 // returns instead, and the exit handler of the connection marks it lost; the connections of
@@ -39,12 +61,13 @@ void markLost(Display* /*display*/, void* connection) {
 
 void adoptDisplay(Display* display, PointerInjectorX11::Connection* connection) {
     static std::once_flag installed;
-    std::call_once(installed, [] { previousIoErrorHandler = XSetIOErrorHandler(&onIoError); });
+    std::call_once(installed,
+                   [] { previousIoErrorHandler = xlib->XSetIOErrorHandler(&onIoError); });
     {
         std::lock_guard lock(ownDisplaysMutex);
         ownDisplays.insert(display);
     }
-    XSetIOErrorExitHandler(display, &markLost, connection);
+    xlib->XSetIOErrorExitHandler(display, &markLost, connection);
 }
 
 void forgetDisplay(Display* display) {
@@ -53,7 +76,7 @@ void forgetDisplay(Display* display) {
 }
 
 Display* openXTestDisplay(const std::string& name) {
-    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    Display* display = xlib->XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (display == nullptr) {
         return nullptr;
     }
@@ -61,8 +84,8 @@ Display* openXTestDisplay(const std::string& name) {
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
-        XCloseDisplay(display);
+    if (!xtest->XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        xlib->XCloseDisplay(display);
         return nullptr;
     }
     return display;
@@ -71,11 +94,15 @@ Display* openXTestDisplay(const std::string& name) {
 } // namespace
 
 std::unique_ptr<PointerInjectorX11> PointerInjectorX11::open(const std::string& displayName) {
+    // Without Xlib or libXtst there is no XTest here: the caller takes the next way.
+    if (!librariesLoaded()) {
+        return nullptr;
+    }
     Display* probe = openXTestDisplay(displayName);
     if (probe == nullptr) {
         return nullptr;
     }
-    XCloseDisplay(probe);
+    xlib->XCloseDisplay(probe);
     return std::unique_ptr<PointerInjectorX11>(new PointerInjectorX11(displayName));
 }
 
@@ -86,7 +113,7 @@ PointerInjectorX11::~PointerInjectorX11() {
     for (auto& [thread, connection] : m_connections) {
         // A lost connection would only raise the I/O error again.
         if (connection->display != nullptr && !connection->lost) {
-            XCloseDisplay(connection->display);
+            xlib->XCloseDisplay(connection->display);
         }
         forgetDisplay(connection->display);
     }
@@ -110,8 +137,8 @@ void PointerInjectorX11::moveRelative(int dx, int dy) {
     if (connection.display == nullptr || connection.lost) {
         return;
     }
-    XTestFakeRelativeMotionEvent(connection.display, dx, dy, CurrentTime);
-    XFlush(connection.display);
+    xtest->XTestFakeRelativeMotionEvent(connection.display, dx, dy, CurrentTime);
+    xlib->XFlush(connection.display);
 }
 
 } // namespace vel::platform

@@ -1,6 +1,6 @@
 #include "platform/linux/x11_focus_tracker.h"
 
-#include <xcb/xcb.h>
+#include "platform/linux/xcb_library.h"
 
 #include <unistd.h>
 
@@ -13,6 +13,15 @@ namespace vel::platform {
 
 namespace {
 
+// The library open() found: every other use comes after an open() that succeeded.
+struct LoadedXcb {
+    const XcbLibrary* operator->() const {
+        std::string unused;
+        return xcbLibrary(unused);
+    }
+};
+constexpr LoadedXcb xcb;
+
 // Far above any class name; a longer one is cut.
 constexpr std::uint32_t kClassReadWords = 256;
 
@@ -23,17 +32,18 @@ template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     const auto cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb->xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     const XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
+        xcb->xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window,
                                             xcb_atom_t name, xcb_atom_t type, std::uint32_t words) {
-    const auto cookie = xcb_get_property(connection, 0, window, name, type, 0, words);
+    const auto cookie = xcb->xcb_get_property(connection, 0, window, name, type, 0, words);
     xcb_generic_error_t* error = nullptr;
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, &error));
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb->xcb_get_property_reply(connection, cookie, &error));
     std::free(error); // a window destroyed meanwhile: no reply, nothing to report
     return reply;
 }
@@ -44,8 +54,8 @@ std::string classNameOf(const xcb_get_property_reply_t& reply) {
     if (reply.format != 8) {
         return {};
     }
-    const auto* bytes = static_cast<const char*>(xcb_get_property_value(&reply));
-    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(&reply));
+    const auto* bytes = static_cast<const char*>(xcb->xcb_get_property_value(&reply));
+    const auto length = static_cast<std::size_t>(xcb->xcb_get_property_value_length(&reply));
     const std::string value(bytes, length);
     const auto instanceEnd = value.find('\0');
     if (instanceEnd == std::string::npos) {
@@ -65,22 +75,25 @@ std::string classNameOf(const xcb_get_property_reply_t& reply) {
 } // namespace
 
 std::unique_ptr<X11FocusTracker> X11FocusTracker::open(std::string& error) {
+    if (xcbLibrary(error) == nullptr) {
+        return nullptr;
+    }
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    xcb_connection_t* connection = xcb->xcb_connect(nullptr, &screenNumber);
+    if (xcb->xcb_connection_has_error(connection) != 0) {
+        xcb->xcb_disconnect(connection);
         const char* display = std::getenv("DISPLAY");
         error = display == nullptr || *display == '\0'
                     ? "no X display (DISPLAY is not set)"
                     : std::string("cannot connect to the X display ") + display;
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    xcb_screen_iterator_t screens = xcb->xcb_setup_roots_iterator(xcb->xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
+        xcb->xcb_screen_next(&screens);
     }
     if (screens.rem == 0) {
-        xcb_disconnect(connection);
+        xcb->xcb_disconnect(connection);
         error = "the X display has no such screen";
         return nullptr;
     }
@@ -89,8 +102,8 @@ std::unique_ptr<X11FocusTracker> X11FocusTracker::open(std::string& error) {
     const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
     const xcb_atom_t pid = internAtom(connection, "_NET_WM_PID");
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    xcb->xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb->xcb_flush(connection);
     return std::unique_ptr<X11FocusTracker>(
         new X11FocusTracker(connection, root, active, supported, pid));
 }
@@ -102,15 +115,15 @@ X11FocusTracker::X11FocusTracker(xcb_connection_t* connection, unsigned root,
       m_supportedAtom(supportedAtom), m_pidAtom(pidAtom) {}
 
 X11FocusTracker::~X11FocusTracker() {
-    xcb_disconnect(m_connection);
+    xcb->xcb_disconnect(m_connection);
 }
 
 int X11FocusTracker::fd() const noexcept {
-    return xcb_get_file_descriptor(m_connection);
+    return xcb->xcb_get_file_descriptor(m_connection);
 }
 
 bool X11FocusTracker::lost() const noexcept {
-    return xcb_connection_has_error(m_connection) != 0;
+    return xcb->xcb_connection_has_error(m_connection) != 0;
 }
 
 bool X11FocusTracker::windowManagerReportsFocus() {
@@ -118,8 +131,8 @@ bool X11FocusTracker::windowManagerReportsFocus() {
     if (!reply || reply->format != 32) {
         return false;
     }
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb->xcb_get_property_value(reply.get()));
+    const int count = xcb->xcb_get_property_value_length(reply.get()) / 4;
     for (int i = 0; i < count; ++i) {
         if (atoms[i] == m_activeWindowAtom) {
             return true;
@@ -134,7 +147,7 @@ std::optional<std::string> X11FocusTracker::receive() {
     // XCB, where poll() on the descriptor cannot see them: so take events until none is left.
     for (;;) {
         bool changed = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        while (xcb_generic_event_t* event = xcb->xcb_poll_for_event(m_connection)) {
             if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
                 const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
                 changed =
@@ -151,18 +164,18 @@ std::optional<std::string> X11FocusTracker::receive() {
 
 std::string X11FocusTracker::activeProgram() {
     const auto active = property(m_connection, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 1);
-    if (!active || active->format != 32 || xcb_get_property_value_length(active.get()) < 4) {
+    if (!active || active->format != 32 || xcb->xcb_get_property_value_length(active.get()) < 4) {
         return {};
     }
     const xcb_window_t window =
-        *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get()));
+        *static_cast<const xcb_window_t*>(xcb->xcb_get_property_value(active.get()));
     if (window == XCB_WINDOW_NONE) {
         return {};
     }
     // The program's own window: the user works on the profiles there, by hand.
     const auto pid = property(m_connection, window, m_pidAtom, XCB_ATOM_CARDINAL, 1);
-    if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4 &&
-        *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get())) ==
+    if (pid && pid->format == 32 && xcb->xcb_get_property_value_length(pid.get()) >= 4 &&
+        *static_cast<const std::uint32_t*>(xcb->xcb_get_property_value(pid.get())) ==
             static_cast<std::uint32_t>(::getpid())) {
         return {};
     }
