@@ -86,7 +86,7 @@ MacroPageController::MacroPageController(Context context, QObject* parent)
     m_chooseExport = [this](const std::filesystem::path& folder) {
         return chooseExportFile(m_context.window, folder);
     };
-    convertMenus();
+    // The menus are filled when first asked for: the window's first frame does not need them.
 }
 
 MacroPageController::~MacroPageController() {
@@ -97,7 +97,11 @@ MacroEditor* MacroPageController::editor() const {
     return m_context.editor ? m_context.editor() : nullptr;
 }
 
-CVelMenu* MacroPageController::menu(MacroContextMenu which) const {
+CVelMenu* MacroPageController::menu(MacroContextMenu which) {
+    const int language = m_context.language ? m_context.language() : 1;
+    if (language != m_menuLanguage) {
+        convertMenus();
+    }
     return m_menus[menuIndex(which)];
 }
 
@@ -123,13 +127,12 @@ void MacroPageController::convertMenus() {
     const int language = m_context.language ? m_context.language() : 1;
     for (const MacroContextMenu which : {MacroContextMenu::Group, MacroContextMenu::Macro,
                                          MacroContextMenu::Step, MacroContextMenu::Insert}) {
-        menu(which)->convert(menuTemplate(macroContextMenu(which, language)));
+        m_menus[menuIndex(which)]->convert(menuTemplate(macroContextMenu(which, language)));
     }
     m_menuLanguage = language;
 }
 
 void MacroPageController::reloadLanguage() {
-    convertMenus();
     if (shown() && m_context.languageFont) {
         m_groupList->setFont(m_context.languageFont());
         m_stepList->setFont(m_context.languageFont());
@@ -311,10 +314,6 @@ void MacroPageController::bodyButtonDown(int macroHover) {
 }
 
 std::int32_t MacroPageController::execMenu(MacroContextMenu which, QPoint globalPos) {
-    const int language = m_context.language ? m_context.language() : 1;
-    if (language != m_menuLanguage) {
-        convertMenus();
-    }
     m_chosen = 0;
     menu(which)->exec(globalPos);
     return std::exchange(m_chosen, 0);

@@ -93,7 +93,8 @@ public:
     CListBoxXI* groupList() const noexcept { return m_groupList; }
     CListBoxXI* stepList() const noexcept { return m_stepList; }
     QLineEdit* repeatBox() const noexcept { return m_repeatBox; }
-    CVelMenu* menu(MacroContextMenu which) const;
+    // Filled in the language in force when asked for.
+    CVelMenu* menu(MacroContextMenu which);
     KeyboardGrab& keyboardGrab() noexcept { return m_grab; }
 
 signals:
