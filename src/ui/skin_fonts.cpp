@@ -33,10 +33,6 @@ QString installedFamilyAmong(const QString& face, const QStringList& installed) 
 
 } // namespace
 
-QString installedFamily(const QString& face) {
-    return installedFamilyAmong(face, QFontDatabase::families());
-}
-
 int pointTenthsToPixels(int tenths) noexcept {
     // tenths * 96 / 720, rounded half away from zero.
     return (tenths * 96 + 360) / 720;

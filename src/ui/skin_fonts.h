@@ -16,13 +16,6 @@ int pointTenthsToPixels(int tenths) noexcept;
 
 QFont pointFont(const QString& face, int tenths);
 
-// The family this system draws face in: the face where it is installed, else the first of its
-// substitutes (installFontSubstitutes) that is, else the face itself, left to the font system.
-// Given a face it lacks, Qt builds and sorts a list of fallback fonts at the face's first use
-// (a large part of the first paint's cost), which begins with that same substitute: a font of
-// the family found here is drawn alike without that list. Reads the system's font list.
-QString installedFamily(const QString& face);
-
 // The fonts of the skinned pages and popups. Their captions are the product's own texts, which
 // the skin faces (Calibri and Arial, or their substitutes) hold every character of, Turkish
 // letters included: they are drawn without font merging, so no list of fallback fonts is
@@ -52,9 +45,13 @@ struct SkinFonts {
     // font with merging.
     const QFont& forText(const QFont& font, const QString& text) const;
 
-    // Every font in the family this system draws its face in (installedFamily). It reads the
-    // system's font list, which the first caption needs anyway: called once before the fonts
-    // are handed out, as late as that allows, so the list is read meanwhile on another thread.
+    // Every font in the family this system draws its face in: the face where it is installed,
+    // else the first of its substitutes (installFontSubstitutes) that is, else the face itself,
+    // left to the font system. Given a face it lacks, Qt builds and sorts a list of fallback
+    // fonts at the face's first use (a large part of the first paint's cost), which begins with
+    // that same substitute: the fonts draw alike without that list. It reads the system's font
+    // list, which the first caption needs anyway: called once before the fonts are handed out,
+    // as late as that allows, so the list is read meanwhile on another thread.
     void useInstalledFamilies();
 
 private:
