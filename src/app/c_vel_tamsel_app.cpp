@@ -9,6 +9,7 @@
 #include "app/wayland_connection_loss.h"
 #include "core/driver/data_folder.h"
 #include "core/driver/driver.h"
+#include "core/settings/ini_read_scope.h"
 #include "core/settings/messages.h"
 #include "core/skin/popup_menu_rules.h"
 #include "core/skin/window_placement.h"
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -281,6 +283,9 @@ int CVEL_TamselApp::run() {
     }
     instance.listen();
 
+    // The start is one operation on the data files, from the look at the data folder to the
+    // window's first apply: each file is read once for all the keys the start asks of it.
+    std::optional<IniReadScope> startReads(std::in_place);
     DataFolderInputs inputs;
     if (parser.isSet(dataDir)) {
         inputs.dataDirOption = toPath(QDir(parser.value(dataDir)).absolutePath());
@@ -373,6 +378,7 @@ int CVEL_TamselApp::run() {
         driver.setListener(nullptr);
         return dlg.exitStatus();
     }
+    startReads.reset();
     for (const auto& text : runtime.hostPrograms().refusalMessages(driver.state().language)) {
         messages.showMessage(&dlg, QString::fromStdU16String(text));
     }

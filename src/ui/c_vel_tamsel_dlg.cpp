@@ -267,6 +267,8 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.loadMacros) {
         m_hooks.loadMacros();
     }
+    // Before the macro page takes its fonts; the font list has been read meanwhile.
+    m_fonts.useInstalledFamilies();
     createMacroPage();
     createTrayIcon();
 

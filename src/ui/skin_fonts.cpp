@@ -1,7 +1,9 @@
 #include "ui/skin_fonts.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QList>
+#include <QStringList>
 
 #include <cstddef>
 
@@ -14,6 +16,22 @@ void installFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("Adobe黑体Std"),
                               QStringLiteral("WenQuanYi Micro Hei"));
 }
+
+namespace {
+
+QString installedFamilyAmong(const QString& face, const QStringList& installed) {
+    if (installed.contains(face, Qt::CaseInsensitive)) {
+        return face;
+    }
+    for (const QString& substitute : QFont::substitutes(face)) {
+        if (installed.contains(substitute, Qt::CaseInsensitive)) {
+            return substitute;
+        }
+    }
+    return face;
+}
+
+} // namespace
 
 int pointTenthsToPixels(int tenths) noexcept {
     // tenths * 96 / 720, rounded half away from zero.
@@ -35,6 +53,17 @@ QFont SkinFonts::exactFont(QFont font) {
 QFont SkinFonts::mergingFont(QFont font) {
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+void SkinFonts::useInstalledFamilies() {
+    const QStringList installed = QFontDatabase::families();
+    for (QFont* font : {&languageFontEnglish, &languageFontOther, &smallFont, &dpiFont}) {
+        font->setFamily(installedFamilyAmong(font->family(), installed));
+    }
+    m_merging[0] = mergingFont(languageFontEnglish);
+    m_merging[1] = mergingFont(languageFontOther);
+    m_merging[2] = mergingFont(smallFont);
+    m_merging[3] = mergingFont(dpiFont);
 }
 
 const QFont& SkinFonts::forText(const QFont& font, const QString& text) const {

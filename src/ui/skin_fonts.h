@@ -45,6 +45,15 @@ struct SkinFonts {
     // font with merging.
     const QFont& forText(const QFont& font, const QString& text) const;
 
+    // Every font in the family this system draws its face in: the face where it is installed,
+    // else the first of its substitutes (installFontSubstitutes) that is, else the face itself,
+    // left to the font system. Given a face it lacks, Qt builds and sorts a list of fallback
+    // fonts at the face's first use (a large part of the first paint's cost), which begins with
+    // that same substitute: the fonts draw alike without that list. It reads the system's font
+    // list, which the first caption needs anyway: called once before the fonts are handed out,
+    // as late as that allows, so the list is read meanwhile on another thread.
+    void useInstalledFamilies();
+
 private:
     static QFont exactFont(QFont font);
     static QFont mergingFont(QFont font);

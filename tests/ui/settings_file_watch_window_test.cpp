@@ -1,6 +1,7 @@
 // The main window beside another program on the same data folder: it follows config.ini while
 // it holds no unsaved edit, and its Save and Apply write only the keys changed in it, so a key
 // vel-tamsel-ctl set meanwhile keeps its value. A write that fails is shown and the edits stay.
+#include "../core/settings/counting_data_file_reader.h"
 #include "core/device/recording_pointer_settings.h"
 #include "core/device/simulated_mouse.h"
 #include "core/device/sleeper.h"
@@ -42,6 +43,7 @@ private slots:
     void cleanup();
 
     void anOutsideChangeIsShownWhileNothingIsEdited();
+    void theStartReadsEachFileOnceAndItsOwnWriteIsNotReadBack();
     void saveAndApplyKeepTheKeysTheyDidNotChange_data();
     void saveAndApplyKeepTheKeysTheyDidNotChange();
     void aFailedSaveIsShownAndKeepsTheEdits();
@@ -124,6 +126,25 @@ void SettingsFileWatchWindowTest::anOutsideChangeIsShownWhileNothingIsEdited() {
     ctlSet(QStringLiteral("fire_time=123"));
     QTRY_COMPARE(m_driver->profile().fireTime, 123);
     QVERIFY(!m_driver->hasUnsavedEdits());
+}
+
+void SettingsFileWatchWindowTest::theStartReadsEachFileOnceAndItsOwnWriteIsNotReadBack() {
+    CountingDataFileReader reader;
+    start();
+    // The start's apply wrote config.ini; the window's watch sees that write before this one
+    // (one watch's changes come in order), so once the window shows the other program's
+    // change it has been told of its own write too.
+    ctlSet(QStringLiteral("fire_time=123"));
+    QTRY_COMPARE(m_driver->profile().fireTime, 123);
+    const auto reads = reader.all();
+    QVERIFY(reads.size() > 5);
+    for (const auto& [file, count] : reads) {
+        // config.ini: the start's read, its apply's read under the file's lock, and the other
+        // program's change, once however many changes of the folder its write made.
+        const int expected = file == configPath().lexically_normal().string() ? 3 : 1;
+        QVERIFY2(count == expected,
+                 qPrintable(QStringLiteral("%1 read %2 times").arg(file.c_str()).arg(count)));
+    }
 }
 
 void SettingsFileWatchWindowTest::saveAndApplyKeepTheKeysTheyDidNotChange_data() {

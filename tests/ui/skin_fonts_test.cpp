@@ -4,12 +4,16 @@
 #include "ui/skin_fonts.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <filesystem>
 #include <set>
+#include <utility>
 
 using namespace vel;
 
@@ -20,6 +24,7 @@ private slots:
     void everyCharacterOfTheSkinFilesIsInTheFaces();
     void forText_data();
     void forText();
+    void theInstalledFamiliesDrawAsTheNamedFaces();
 };
 
 namespace {
@@ -90,6 +95,40 @@ void SkinFontsTest::forText() {
     // A font that is not one of the skin fonts is given back as it is.
     const QFont other(QStringLiteral("Arial"));
     QCOMPARE(&fonts.forText(other, text), &other);
+}
+
+// The skin names faces this system may lack (Calibri, Arial). The fonts given the installed
+// family name a face Qt finds at once, with no list of fallbacks, and draw every caption
+// exactly as the named face did through Qt's own fallback.
+void SkinFontsTest::theInstalledFamiliesDrawAsTheNamedFaces() {
+    const SkinFonts named;
+    SkinFonts installed;
+    installed.useInstalledFamilies();
+    const QStringList families = QFontDatabase::families();
+    const auto draw = [](const QFont& font) {
+        QImage image(320, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(4, 30, QStringLiteral("Sağ tık, İleri DPI 800 ÇĞÖŞÜ"));
+        return image;
+    };
+    const std::pair<const QFont*, const QFont*> pairs[] = {
+        {&named.languageFontEnglish, &installed.languageFontEnglish},
+        {&named.languageFontOther, &installed.languageFontOther},
+        {&named.smallFont, &installed.smallFont},
+        {&named.dpiFont, &installed.dpiFont},
+        {&named.typingFont(1), &installed.typingFont(1)},
+    };
+    for (const auto& [asNamed, resolved] : pairs) {
+        QVERIFY2(families.contains(resolved->family(), Qt::CaseInsensitive),
+                 qPrintable(resolved->family() + QStringLiteral(" is not installed")));
+        QCOMPARE(QFontInfo(*resolved).family(), QFontInfo(*asNamed).family());
+        QCOMPARE(resolved->pixelSize(), asNamed->pixelSize());
+        QCOMPARE(resolved->styleStrategy(), asNamed->styleStrategy());
+        QCOMPARE(draw(*resolved), draw(*asNamed));
+    }
 }
 
 QTEST_MAIN(SkinFontsTest)

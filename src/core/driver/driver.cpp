@@ -258,9 +258,21 @@ bool Driver::hasUnsavedEdits() const {
 }
 
 bool Driver::followOutsideChange() {
+    // One write shows as several changes of the file and its folder (the lock file, the
+    // temporary, the rename): a stat tells whether there is anything new to read.
+    const auto found = statDataFile(m_state.configPath);
+    if (found.state == DataFileState::Regular &&
+        (found.identity == ownReplacementIdentity(m_state.configPath) ||
+         found.identity == m_followedConfig)) {
+        return false;
+    }
     if (hasUnsavedEdits()) {
         return false;
     }
+    // Taken before the read: a change during it shows as another version, read again then.
+    m_followedConfig = found.state == DataFileState::Regular
+                           ? std::optional<DataFileIdentity>(found.identity)
+                           : std::nullopt;
     loadProfile(m_state.currentProfile, false);
     m_listener->repaintRequested();
     return true;

@@ -28,6 +28,7 @@
 #include "core/engine/null_program_launcher.h"
 #include "core/engine/pointer_injector.h"
 #include "core/macros/macro_tables.h"
+#include "core/settings/data_file.h"
 #include "core/settings/function_names.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_profile.h"
@@ -71,9 +72,11 @@ public:
     SettingsProfile storedProfile() const;
     // Whether the profile in memory holds an edit that is not in config.ini.
     bool hasUnsavedEdits() const;
-    // config.ini was changed by another program: the profile shown is read again unless it
-    // holds unsaved edits, which stay (a later save writes only the keys they changed). True
-    // when it was read again.
+    // config.ini may have been changed by another program: the profile shown is read again
+    // unless it holds unsaved edits, which stay (a later save writes only the keys they
+    // changed). The file as this process last wrote it, or as it was last read here, is not
+    // read again: what a save, an apply or the executor wrote is in memory already. True when
+    // it was read again.
     bool followOutsideChange();
 
     // Fills the profile in memory from section "Config" n (or its factory section).
@@ -198,6 +201,8 @@ private:
     // The DPI level the mouse reported since the last apply (the apply's snapshot holds the
     // level sent); guarded by m_profileMutex.
     std::optional<int> m_reportedDpiLevel;
+    // The version of config.ini followOutsideChange last read (the window's thread only).
+    std::optional<DataFileIdentity> m_followedConfig;
     FunctionNames m_functionNames;
     MacroNameLookup m_macroNames;
     std::optional<DriverPorts> m_ports;

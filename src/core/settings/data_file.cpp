@@ -206,8 +206,12 @@ std::atomic<DataFileReader*> g_reader{nullptr};
 
 // The replacements this process made, by path; every data file there is has one entry at most.
 struct Replacements {
+    struct Made {
+        std::uint64_t count = 0;
+        std::optional<DataFileIdentity> identity; // of the last one, once in place
+    };
     std::mutex mutex;
-    std::map<std::filesystem::path, std::uint64_t> counts;
+    std::map<std::filesystem::path, Made> made;
 };
 
 Replacements& replacements() {
@@ -215,12 +219,17 @@ Replacements& replacements() {
     return all;
 }
 
-void countReplacement(const std::filesystem::path& path, const std::filesystem::path& target) {
+void countReplacement(const std::filesystem::path& path, const std::filesystem::path& target,
+                      const std::optional<DataFileIdentity>& identity) {
     auto& all = replacements();
     const std::lock_guard lock(all.mutex);
-    ++all.counts[path.lexically_normal()];
-    if (target != path) {
-        ++all.counts[target.lexically_normal()];
+    for (const auto* const key : {&path, &target}) {
+        auto& made = all.made[key->lexically_normal()];
+        ++made.count;
+        made.identity = identity;
+        if (target == path) {
+            break;
+        }
     }
 }
 
@@ -238,8 +247,15 @@ DataFileReader* useDataFileReader(DataFileReader* reader) {
 std::uint64_t dataFileReplacementCount(const std::filesystem::path& path) {
     auto& all = replacements();
     const std::lock_guard lock(all.mutex);
-    const auto it = all.counts.find(path.lexically_normal());
-    return it == all.counts.end() ? 0 : it->second;
+    const auto it = all.made.find(path.lexically_normal());
+    return it == all.made.end() ? 0 : it->second.count;
+}
+
+std::optional<DataFileIdentity> ownReplacementIdentity(const std::filesystem::path& path) {
+    auto& all = replacements();
+    const std::lock_guard lock(all.mutex);
+    const auto it = all.made.find(path.lexically_normal());
+    return it == all.made.end() ? std::nullopt : it->second.identity;
 }
 
 DataFileContents readDataFileFromDisk(const std::filesystem::path& path) {
@@ -291,6 +307,26 @@ DataFileContents readDataFileFromDisk(const std::filesystem::path& path) {
     return contents;
 }
 
+namespace {
+
+// The identity of the file just renamed to target, where written is its own fstat from before
+// the rename: the rename changes its change time, so it is looked at again in its place, and
+// taken only when that is still the inode written, unchanged since (another writer's file, or
+// a change in place between the rename and this look, is not this process's write).
+std::optional<DataFileIdentity> placedIdentity(const std::filesystem::path& target,
+                                               const struct stat& written) {
+    struct stat placed {};
+    if (::stat(target.c_str(), &placed) != 0 || placed.st_dev != written.st_dev ||
+        placed.st_ino != written.st_ino || placed.st_size != written.st_size ||
+        nanoseconds(placed.st_mtim) != nanoseconds(written.st_mtim)) {
+        return std::nullopt;
+    }
+    const auto status = classify(target, placed);
+    return status.state == DataFileState::Regular ? std::optional(status.identity) : std::nullopt;
+}
+
+} // namespace
+
 std::string replaceDataFile(const std::filesystem::path& path, std::string_view bytes,
                             std::optional<std::filesystem::perms> permissions) {
     // A data file that is a link to elsewhere is replaced where it really lies.
@@ -330,6 +366,8 @@ std::string replaceDataFile(const std::filesystem::path& path, std::string_view 
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
         return fail(errno);
     }
+    struct stat written {};
+    const bool writtenKnown = ::fstat(fd.get(), &written) == 0;
     if (!fd.close()) {
         const int cause = errno;
         ::unlink(temporary.c_str());
@@ -340,7 +378,7 @@ std::string replaceDataFile(const std::filesystem::path& path, std::string_view 
         ::unlink(temporary.c_str());
         return describe(path, "cannot be written: " + errnoText(cause));
     }
-    countReplacement(path, target);
+    countReplacement(path, target, writtenKnown ? placedIdentity(target, written) : std::nullopt);
     syncFolder(target.parent_path());
     return {};
 }

@@ -76,6 +76,14 @@ DataFileContents readDataFileFromDisk(const std::filesystem::path& path);
 // is in place.
 std::uint64_t dataFileReplacementCount(const std::filesystem::path& path);
 
+// The identity of the file this process last put at path (the path as written, or the file a
+// link there leads to), as it stood right after its rename into place; nothing when this
+// process never replaced it, or could not tell its own file from another writer's then. A file
+// found there with this identity is still this process's own write: a watcher of the file need
+// not read back what its own process wrote. Another writer's replacement is a new inode, and a
+// change in place gives another size or modification time.
+std::optional<DataFileIdentity> ownReplacementIdentity(const std::filesystem::path& path);
+
 // Replaces the file at path (the target of a link, when path is one) with bytes, keeping its
 // permissions, or giving it `permissions` when set (a copy of a private file stays private, from
 // its first byte). Refuses a target that exists and is not a regular file. Returns an empty

@@ -7,29 +7,23 @@ namespace vel {
 namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 
-void appendCodePoint(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
 char16_t foldAscii(char16_t c) {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 } // namespace
 
 std::u16string utf8ToUtf16(std::string_view in) {
-    std::u16string out;
-    out.reserve(in.size());
+    // Written in place into room for the longest result: every byte read gives one unit at
+    // most (a four-byte sequence two). Appending unit by unit checked the room each time, which
+    // was most of the cost of reading a data file.
+    std::u16string out(in.size(), u'\0');
+    char16_t* const first = out.data();
+    char16_t* next = first;
     std::size_t i = 0;
     while (i < in.size()) {
         const auto b0 = static_cast<unsigned char>(in[i]);
         if (b0 < 0x80) {
-            out.push_back(b0);
+            *next++ = b0;
             ++i;
             continue;
         }
@@ -49,12 +43,12 @@ std::u16string utf8ToUtf16(std::string_view in) {
             cp = b0 & 0x07;
             minimum = 0x10000;
         } else {
-            out.push_back(kReplacement);
+            *next++ = kReplacement;
             ++i;
             continue;
         }
         if (i + static_cast<std::size_t>(extra) >= in.size()) {
-            out.push_back(kReplacement);
+            *next++ = kReplacement;
             break;
         }
         bool ok = true;
@@ -67,13 +61,20 @@ std::u16string utf8ToUtf16(std::string_view in) {
             cp = (cp << 6) | (b & 0x3F);
         }
         if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
+            *next++ = kReplacement;
             ++i;
             continue;
         }
-        appendCodePoint(out, cp);
+        if (cp < 0x10000) {
+            *next++ = static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            *next++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *next++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
         i += static_cast<std::size_t>(extra) + 1;
     }
+    out.resize(static_cast<std::size_t>(next - first));
     return out;
 }
 

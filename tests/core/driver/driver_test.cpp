@@ -1,5 +1,6 @@
 #include "core/driver/driver.h"
 
+#include "../settings/counting_data_file_reader.h"
 #include "../settings/temp_folder.h"
 #include "core/device/recording_pointer_settings.h"
 #include "core/device/settings_applier.h"
@@ -15,7 +16,9 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -135,6 +138,59 @@ TEST_F(DriverTest, ExecutorWritesDuringWindowSavesLoseNoKey) {
     EXPECT_EQ(profile.dpiLevel, 3);
     EXPECT_EQ(profile.reportRate, (3 + 40) % 4);
     EXPECT_EQ(ini.keyNames(u"Config2").size(), 19u);
+}
+
+// The window's watcher is told of every write to config.ini and its folder, its own among them:
+// what this process wrote (a save, the executor following the mouse) is never read back, and
+// another writer's change is read once, whether it replaced the file or changed it in place.
+TEST_F(DriverTest, FollowsAnotherWritersChangeOnceAndNeverReadsBackItsOwnWrites) {
+    Driver driver(m_folder.path(), &m_listener);
+    driver.loadStartupState();
+    const auto config = driver.state().configPath;
+    CountingDataFileReader reader;
+    // Whether the change was followed, and how often config.ini was read for it.
+    const auto follow = [&] {
+        reader.reset();
+        const bool followed = driver.followOutsideChange();
+        return std::pair(followed, reader.reads(config));
+    };
+    const auto save = [&](int fireTime) {
+        driver.editProfile([fireTime](SettingsProfile& profile) { profile.fireTime = fireTime; });
+        ASSERT_TRUE(driver.saveProfile());
+    };
+    // Another program's write of FIRE_TIME, by a rename over the file or in place (a value of
+    // another length: a change in place is told by the file's size or modification time).
+    const auto writeElsewhere = [&](int fireTime, bool inPlace) {
+        std::ifstream in(config, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find("FIRE_TIME=");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find('\r', at) - at, "FIRE_TIME=" + std::to_string(fireTime));
+        const auto target = inPlace ? config : m_folder.path() / "other-writer.tmp";
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << text;
+        if (!inPlace) {
+            std::filesystem::rename(target, config);
+        }
+    };
+
+    save(120);
+    EXPECT_EQ(follow(), std::pair(false, 0));
+    driver.takeDeviceDpiLevel(3);
+    EXPECT_EQ(follow(), std::pair(false, 0));
+
+    writeElsewhere(4444, true);
+    EXPECT_EQ(follow(), std::pair(true, 1));
+    EXPECT_EQ(driver.profile().fireTime, 4444);
+    EXPECT_EQ(driver.profile().dpiLevel, 3);
+    EXPECT_EQ(follow(), std::pair(false, 0)); // the same change seen again through the folder
+
+    save(77);
+    EXPECT_EQ(follow(), std::pair(false, 0));
+    writeElsewhere(31, false);
+    EXPECT_EQ(follow(), std::pair(true, 1));
+    EXPECT_EQ(driver.profile().fireTime, 31);
+    EXPECT_EQ(follow(), std::pair(false, 0));
+    EXPECT_FALSE(driver.hasUnsavedEdits());
 }
 
 TEST_F(DriverTest, FunctionNamesAndMacroNames) {

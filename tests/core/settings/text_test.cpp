@@ -36,6 +36,11 @@ TEST(Utf8, RoundTripsAndReplacesBrokenSequences) {
                           "b"),
               u"\uFFFDb");
     EXPECT_EQ(utf8ToUtf16("\xC0\x80"), u"\uFFFD\uFFFD");
+    // The result is written into room for one unit per byte: the ends of that room.
+    EXPECT_EQ(utf8ToUtf16(""), u"");
+    EXPECT_EQ(utf8ToUtf16("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), u"\U0001F600\U0001F600");
+    EXPECT_EQ(utf8ToUtf16("\xF0\x9F\x98"), u"\uFFFD");
+    EXPECT_EQ(utf8ToUtf16("\xFF\xFE"), u"\uFFFD\uFFFD");
 }
 
 TEST(EqualsIgnoreCase, FoldsAsciiOnly) {
