@@ -240,7 +240,7 @@ CVEL_TamselApp::CVEL_TamselApp(int& argc, char** argv) : QApplication(argc, argv
     setQuitOnLastWindowClosed(false);
 }
 
-int CVEL_TamselApp::run() {
+int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(help::kWindowDescription));
     std::vector<QCommandLineOption> parserOptions;
@@ -302,16 +302,6 @@ int CVEL_TamselApp::run() {
     options.dataDir = folder.folder;
 
     installFontSubstitutes();
-    // The system's font list is read on a worker while the window reads its files: the first
-    // caption painted needs it, nothing before.
-    std::future<void> fontList;
-    try {
-        fontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first caption reads the list itself.
-    }
-    setWindowIcon(programIcon(folder.folder));
-
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
     if (!runtime.ok()) {
@@ -332,6 +322,25 @@ int CVEL_TamselApp::run() {
     ExitSequenceOnce deviceExit(std::move(hooks.exitSequence));
     hooks.exitSequence = [&deviceExit] { deviceExit.run(); };
     CVEL_TamselDlg dlg(driver, hooks, messages);
+    // The first frame's pictures are decoded on workers from here on, while the window reads
+    // its files; a start that keeps the window in the tray decodes them when it is first shown.
+    if (!parser.isSet(hidden) || parser.isSet(screenshots)) {
+        dlg.startFirstFrameDecodes();
+    }
+    // The system's font list is read on a worker too: the first caption painted needs it,
+    // nothing before.
+    std::future<void> fontList;
+    try {
+        fontList = std::async(std::launch::async, [started = std::move(fontConfigStarted)] {
+            if (started.valid()) {
+                started.wait();
+            }
+            QFontDatabase::families();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first caption reads the list itself.
+    }
+    setWindowIcon(programIcon(folder.folder));
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
     if (TraceWriter* traceWriter = runtime.trace()) {

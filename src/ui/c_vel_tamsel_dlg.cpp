@@ -22,12 +22,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace vel {
@@ -203,6 +203,22 @@ bool CVEL_TamselDlg::reloadLanguageLayouts() {
     return true;
 }
 
+void CVEL_TamselDlg::startFirstFrameDecodes() {
+    m_firstFrameDecodes = true;
+    const AppState& st = m_driver.state();
+    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Form::AsDecoded);
+    m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(currentPage())[0]});
+}
+
+void CVEL_TamselDlg::showEvent(QShowEvent* event) {
+    // A window started in the tray decodes its page's pictures now, side by side on workers,
+    // while the window system maps it; the first paint waits for them.
+    if (!m_framePainted && m_layoutsRead) {
+        m_painter.prefetchPage(m_driver.state().skinFolder, currentPage());
+    }
+    QDialog::showEvent(event);
+}
+
 bool CVEL_TamselDlg::initDialog() {
     // The start is one operation on the data files: each is parsed once for all its keys.
     const IniReadScope startReads;
@@ -214,10 +230,6 @@ bool CVEL_TamselDlg::initDialog() {
     watchSettingsFile();
     AppState& st = m_driver.state();
     setWindowTitle(qs(st.title()));
-    // The mask and the first page's picture are decoded on workers while the files are read.
-    const std::uint8_t firstPage = st.currentPage.load();
-    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Form::AsDecoded);
-    m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(firstPage)[0]});
 
     // Every malformed entry of the skin files is told in one message at the end, not in a box
     // each: a damaged skin must not hold the start up.
@@ -238,9 +250,12 @@ bool CVEL_TamselDlg::initDialog() {
         return false;
     }
     m_layouts.warning = std::move(*warning);
-    // The selected controls of the first page, cut from its down picture: the layouts say
-    // where. Its over picture waits until after the first frame.
-    m_painter.prefetchPage(st.skinFolder, firstPage);
+    m_layoutsRead = true;
+    if (m_firstFrameDecodes) {
+        // The selected controls of the first page, cut from its down picture: the layouts say
+        // where. Its over picture waits until after the first frame.
+        m_painter.prefetchPage(st.skinFolder, currentPage());
+    }
 
     // The mask is used once: the cache does not keep it.
     const QImage maskImage = m_pictures.take(st.skinFolder, kMaskPicture);
@@ -267,8 +282,6 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.loadMacros) {
         m_hooks.loadMacros();
     }
-    createMacroPage();
-    createTrayIcon();
 
     st.connected = m_hooks.discoverDevice && m_hooks.discoverDevice() ? 1 : 0;
     if (st.connected == 0) {
@@ -277,7 +290,12 @@ bool CVEL_TamselDlg::initDialog() {
         runExitSequence();
         return false;
     }
-    QThread::msleep(static_cast<unsigned long>(kApplyDelay.count()));
+    // The mouse is given its time after opening before the first command; the macro page and
+    // the tray's menu are made meanwhile.
+    const auto firstCommandAt = std::chrono::steady_clock::now() + kApplyDelay;
+    createMacroPage();
+    createTrayIcon();
+    std::this_thread::sleep_until(firstCommandAt);
     applySettings();
     if (m_tray != nullptr) {
         m_tray->show();

@@ -46,6 +46,12 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
+    // Before initDialog: starts decoding on workers what the window's first frame needs (the
+    // mask and the first page's picture now, its selected controls once the layouts are read),
+    // while the window reads its files. Without it (a start that stays in the tray) initDialog
+    // decodes only the mask, and the page's pictures are decoded when the window is first
+    // shown.
+    void startFirstFrameDecodes();
     // The exit status of a start that initDialog ended: 1 when a skin file or picture cannot be
     // read.
     int startStatus() const noexcept { return m_startStatus; }
@@ -109,6 +115,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -179,6 +186,8 @@ private:
     int m_startStatus = 0;
     bool m_noTrayTold = false;
     bool m_framePainted = false;
+    bool m_firstFrameDecodes = false;
+    bool m_layoutsRead = false;
     // The page whose over picture was asked for after its first paint.
     std::optional<std::uint8_t> m_hoverPicturesAsked;
     int m_selectedRow = kNoHit;

@@ -76,6 +76,7 @@ private slots:
     void hoveredRowNameTurnsRed();
     void hoverRepaintsOnlyTheControlsLeftAndEntered();
     void onlyTheShownPageKeepsItsPictures();
+    void aStartInTheTrayDecodesThePicturesOnlyWhenShown();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsNothing();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
@@ -98,7 +99,9 @@ private slots:
     void rightClickOnAnEmptyAreaOffersAboutAndMinimise();
 
 private:
-    void start(bool expectRunning = true, bool show = true);
+    // As the program starts the window: its first frame's pictures decoded ahead when it is to
+    // be shown (`decodeAhead`), not for a start that stays in the tray.
+    void start(bool expectRunning = true, bool show = true, bool decodeAhead = true);
     std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
     QImage picture(const char* name) const;
     const SkinLayout& mainLayout() const { return m_dlg->layouts().main; }
@@ -135,7 +138,7 @@ void MainWindowTest::cleanup() {
     m_dir.reset();
 }
 
-void MainWindowTest::start(bool expectRunning, bool show) {
+void MainWindowTest::start(bool expectRunning, bool show, bool decodeAhead) {
     m_driver = std::make_unique<Driver>(dataDir());
     DeviceHooks hooks;
     hooks.startWorkers = [this] { ++m_workerStarts; };
@@ -146,6 +149,9 @@ void MainWindowTest::start(bool expectRunning, bool show) {
     hooks.currentMacroMode = [this] { return m_macroMode; };
     m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
     m_driver->setListener(m_dlg.get());
+    if (decodeAhead) {
+        m_dlg->startFirstFrameDecodes();
+    }
     QCOMPARE(m_dlg->initDialog(), expectRunning);
     if (expectRunning && show) {
         m_dlg->show();
@@ -589,6 +595,26 @@ void MainWindowTest::onlyTheShownPageKeepsItsPictures() {
     QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
     QCOMPARE(m_dlg->pictures().sizeInBytes(), mainBytes);
     QCOMPARE(m_dlg->renderPage(), main);
+}
+
+void MainWindowTest::aStartInTheTrayDecodesThePicturesOnlyWhenShown() {
+    start(true, false, false);
+    // The mask gave the window its shape and was dropped; no page picture was asked for.
+    QCOMPARE(m_dlg->size(), picture("main_mask.jpg").size());
+    QCOMPARE(m_dlg->pictures().size(), std::size_t{0});
+    // Shown from the tray: the page's pictures are decoded for its first frame, which looks as
+    // that of a window started shown.
+    m_dlg->showAndRestore();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
+    const QImage fromTray = m_dlg->grab().toImage();
+    const std::size_t bytes = m_dlg->pictures().sizeInBytes();
+    cleanup();
+    init();
+    start();
+    QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
+    QCOMPARE(m_dlg->pictures().sizeInBytes(), bytes);
+    QCOMPARE(m_dlg->grab().toImage(), fromTray);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
