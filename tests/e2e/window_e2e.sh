@@ -16,6 +16,25 @@ e2e_on_failure() { [ ! -s "$work/trayer.txt" ] || sed 's/^/trayer: /' "$work/tra
 
 visible_main() { xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1; }
 
+# The skin pictures a start opens: watch_openings begins a list of the files opened in the
+# skins folder, pictures_opened ends it (once every opening before has been reported) and
+# prints the pictures in it. Each list has a file of its own.
+lists=0
+watch_openings() {
+  lists=$((lists + 1))
+  opens="$work/opens.$lists.txt"
+  python3 "$(dirname "$0")/lib/opened_files.py" "$work/data/skins" >"$opens" &
+  watcher=$!
+  wait_for 'grep -qx ready "$opens"' "the file watcher did not start"
+}
+pictures_opened() {
+  : >"$work/data/skins/end-of-list"
+  wait_for 'grep -qx end-of-list "$opens"' "the file watcher did not see the end of its list"
+  kill "$watcher"
+  rm "$work/data/skins/end-of-list"
+  grep -E '\.(jpg|png)$' "$opens" | sort -u | tr '\n' ' ' || true
+}
+
 e2e_start_x 1400x900
 
 step "tray host"
@@ -63,13 +82,18 @@ done
 [ "$(under_pointer 1 1)" != "$win" ] || fail "the corner of the mask is not cut away"
 
 step "apply sends the profile again"
-applies() { grep -c '^+[0-9.]* > 07 10 01 ' "$trace" || true; }
+applies() { # [trace file]
+  if [ -f "${1:-$trace}" ]; then grep -c '^+[0-9.]* > 07 10 01 ' "${1:-$trace}" || true; else echo 0; fi
+}
 wait_for '[ "$(applies)" -eq 1 ]' "start-up did not apply the profile once"
 # Entry 3 of skin_main_en.ini: 856,620,120,40.
 click_until "$win" 916 640 1 '[ "$(applies)" -eq 2 ]' "a click on apply did not apply again"
 
-step "second start restores the first"
+step "second start restores the first, and opens no picture"
+watch_openings
 "$bin/vel-tamsel" --simulate --data-dir "$work/data" || fail "second start failed"
+opened=$(pictures_opened)
+[ -z "$opened" ] || fail "the second start opened the pictures $opened"
 kill -0 "$app" || fail "first instance ended"
 
 step "close control hides to the tray"
@@ -114,10 +138,25 @@ after=$(grep -c '^+[0-9.]* > ' "$trace" || true)
 [ "$after" -gt "$before" ] || fail "nothing was sent at exit"
 grep -q '^+[0-9.]* system pointer-speed 10$' "$trace" || fail "pointer speed not set to 10 at exit"
 
-step "unplugging the mouse ends the program"
-"$bin/vel-tamsel" --simulate --data-dir "$work/data" >"$work/out2.txt" 2>&1 &
+step "a start in the tray reads only the mask until it is shown"
+watch_openings
+"$bin/vel-tamsel" --simulate --hidden --data-dir "$work/data" --trace "$work/trace2.txt" \
+  >"$work/out2.txt" 2>&1 &
 app=$!
-wait_for '[ -n "$(visible_main)" ]' "the main window did not appear again"
+wait_for '[ "$(applies "$work/trace2.txt")" -eq 1 ]' "the start in the tray did not apply the profile"
+opened=$(pictures_opened)
+[ "$opened" = "main_mask.jpg " ] || fail "the start in the tray opened the pictures $opened"
+[ -z "$(visible_main)" ] || fail "the start in the tray showed the window"
+watch_openings
+"$bin/vel-tamsel" --simulate --data-dir "$work/data" || fail "second start failed"
+wait_for '[ -n "$(visible_main)" ]' "the second start did not show the window started in the tray"
+wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
+opened=$(pictures_opened)
+for picture in main_normal.jpg main_down.jpg; do
+  [[ " $opened" == *" $picture "* ]] || fail "shown, the window did not read $picture (read: $opened)"
+done
+
+step "unplugging the mouse ends the program"
 # The panel follows the window's first frame.
 wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
 panel=$(xdotool search --onlyvisible --name '^Simulated mouse$' | head -1)
