@@ -327,6 +327,11 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
     if (!parser.isSet(hidden) || parser.isSet(screenshots)) {
         dlg.startFirstFrameDecodes();
     }
+    // Shown at once (and not for pictures), the window applies the profile to the mouse after
+    // its first frame, which does not need it.
+    if (!parser.isSet(hidden) && !parser.isSet(screenshots)) {
+        dlg.applyAfterFirstFrame();
+    }
     // The system's font list is read on a worker too: the first caption painted needs it,
     // nothing before.
     std::future<void> fontList;

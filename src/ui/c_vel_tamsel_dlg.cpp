@@ -295,10 +295,21 @@ bool CVEL_TamselDlg::initDialog() {
     const auto firstCommandAt = std::chrono::steady_clock::now() + kApplyDelay;
     createMacroPage();
     createTrayIcon();
-    std::this_thread::sleep_until(firstCommandAt);
-    applySettings();
-    if (m_tray != nullptr) {
-        m_tray->show();
+    const auto applyAndShowTray = [this, firstCommandAt] {
+        if (m_exited) {
+            return;
+        }
+        std::this_thread::sleep_until(firstCommandAt);
+        applySettings();
+        if (m_tray != nullptr) {
+            m_tray->show();
+        }
+    };
+    if (m_applyAfterFirstFrame) {
+        connect(this, &CVEL_TamselDlg::firstFramePainted, this, applyAndShowTray,
+                Qt::SingleShotConnection);
+    } else {
+        applyAndShowTray();
     }
     return true;
 }

@@ -52,6 +52,11 @@ public:
     // decodes only the mask, and the page's pictures are decoded when the window is first
     // shown.
     void startFirstFrameDecodes();
+    // Before initDialog, for a window shown at once: the start's apply to the mouse, and the
+    // tray icon that follows it, come right after the window's first frame instead of ending
+    // initDialog. The frame does not need them, and the apply waits for the settings file to
+    // reach the disk. Not after an exit sequence that came first.
+    void applyAfterFirstFrame() noexcept { m_applyAfterFirstFrame = true; }
     // The exit status of a start that initDialog ended: 1 when a skin file or picture cannot be
     // read.
     int startStatus() const noexcept { return m_startStatus; }
@@ -187,6 +192,7 @@ private:
     bool m_noTrayTold = false;
     bool m_framePainted = false;
     bool m_firstFrameDecodes = false;
+    bool m_applyAfterFirstFrame = false;
     bool m_layoutsRead = false;
     // The page whose over picture was asked for after its first paint.
     std::optional<std::uint8_t> m_hoverPicturesAsked;

@@ -77,6 +77,7 @@ private slots:
     void hoverRepaintsOnlyTheControlsLeftAndEntered();
     void onlyTheShownPageKeepsItsPictures();
     void aStartInTheTrayDecodesThePicturesOnlyWhenShown();
+    void aWindowShownAtOnceAppliesAfterItsFirstFrame();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsNothing();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
@@ -117,6 +118,7 @@ private:
     int m_applies = 0;
     int m_exits = 0;
     int m_workerStarts = 0;
+    bool m_applyAfterFirstFrame = false;
 };
 
 void MainWindowTest::init() {
@@ -130,6 +132,7 @@ void MainWindowTest::init() {
     m_applies = 0;
     m_exits = 0;
     m_workerStarts = 0;
+    m_applyAfterFirstFrame = false;
 }
 
 void MainWindowTest::cleanup() {
@@ -151,6 +154,9 @@ void MainWindowTest::start(bool expectRunning, bool show, bool decodeAhead) {
     m_driver->setListener(m_dlg.get());
     if (decodeAhead) {
         m_dlg->startFirstFrameDecodes();
+    }
+    if (m_applyAfterFirstFrame) {
+        m_dlg->applyAfterFirstFrame();
     }
     QCOMPARE(m_dlg->initDialog(), expectRunning);
     if (expectRunning && show) {
@@ -615,6 +621,34 @@ void MainWindowTest::aStartInTheTrayDecodesThePicturesOnlyWhenShown() {
     QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
     QCOMPARE(m_dlg->pictures().sizeInBytes(), bytes);
     QCOMPARE(m_dlg->grab().toImage(), fromTray);
+}
+
+void MainWindowTest::aWindowShownAtOnceAppliesAfterItsFirstFrame() {
+    m_applyAfterFirstFrame = true;
+    start(true, false);
+    QCOMPARE(m_applies, 0);
+    QVERIFY(!m_dlg->trayIcon()->isVisible());
+    QSignalSpy firstFrame(m_dlg.get(), &CVEL_TamselDlg::firstFramePainted);
+    m_dlg->show();
+    QVERIFY(firstFrame.wait());
+    QCOMPARE(m_applies, 1);
+    QVERIFY(m_dlg->trayIcon()->isVisible());
+    // Once: later frames apply nothing.
+    m_dlg->goToPage(1);
+    m_dlg->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_applies, 1);
+
+    // Ended before its first frame (a termination signal), the program applies nothing after
+    // its exit sequence.
+    cleanup();
+    init();
+    m_applyAfterFirstFrame = true;
+    start(true, false);
+    m_dlg->runExitSequence();
+    emit m_dlg->firstFramePainted();
+    QCOMPARE(m_exits, 1);
+    QCOMPARE(m_applies, 0);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
