@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <future>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -206,7 +208,19 @@ bool CVEL_TamselDlg::reloadLanguageLayouts() {
 void CVEL_TamselDlg::startFirstFrameDecodes() {
     m_firstFrameDecodes = true;
     const AppState& st = m_driver.state();
-    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Form::AsDecoded);
+    // The mask is used once, for the window's shape: the worker decodes it and builds the
+    // shape, and the cache never holds it.
+    try {
+        m_maskAhead = std::async(std::launch::async, [folder = st.skinFolder]() noexcept {
+            try {
+                return buildMaskRegion(loadSkinImage(folder, kMaskPicture));
+            } catch (...) {
+                return MaskRegion{};
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: initDialog reads the mask itself.
+    }
     m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(currentPage())[0]});
 }
 
@@ -257,9 +271,11 @@ bool CVEL_TamselDlg::initDialog() {
         m_painter.prefetchPage(st.skinFolder, currentPage());
     }
 
-    // The mask is used once: the cache does not keep it.
-    const QImage maskImage = m_pictures.take(st.skinFolder, kMaskPicture);
-    if (maskImage.isNull()) {
+    // The mask is used once: the cache does not keep it. A null picture gives an empty shape.
+    const MaskRegion mask = m_maskAhead.valid()
+                                ? m_maskAhead.get()
+                                : buildMaskRegion(m_pictures.take(st.skinFolder, kMaskPicture));
+    if (mask.width == 0) {
         // Without it the window has no size or shape: an error, not a silent empty run.
         const QString path =
             QString::fromStdU16String((st.skinFolder / "main_mask.jpg").u16string());
@@ -270,7 +286,6 @@ bool CVEL_TamselDlg::initDialog() {
         runExitSequence();
         return false;
     }
-    const MaskRegion mask = buildMaskRegion(maskImage);
     st.maskWidth = mask.width;
     st.maskHeight = mask.height;
     m_repaintRegion = mask.region;
@@ -290,15 +305,17 @@ bool CVEL_TamselDlg::initDialog() {
         runExitSequence();
         return false;
     }
-    // The mouse is given its time after opening before the first command; the macro page and
-    // the tray's menu are made meanwhile.
+    // The mouse is given its time after opening before the first command; the macro page is
+    // made meanwhile.
     const auto firstCommandAt = std::chrono::steady_clock::now() + kApplyDelay;
     createMacroPage();
-    createTrayIcon();
+    // The tray icon registers with the desktop's tray over the session bus: after the first
+    // frame too, when that waits for it.
     const auto applyAndShowTray = [this, firstCommandAt] {
         if (m_exited) {
             return;
         }
+        createTrayIcon();
         std::this_thread::sleep_until(firstCommandAt);
         applySettings();
         if (m_tray != nullptr) {

@@ -14,6 +14,7 @@
 #include "ui/popup_cascade.h"
 #include "ui/qt_file_dialog_presenter.h"
 #include "ui/skin_fonts.h"
+#include "ui/skin_image.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
 #include "ui/skinned_controls.h"
@@ -25,6 +26,7 @@
 #include <QPoint>
 #include <QRegion>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -52,10 +54,11 @@ public:
     // decodes only the mask, and the page's pictures are decoded when the window is first
     // shown.
     void startFirstFrameDecodes();
-    // Before initDialog, for a window shown at once: the start's apply to the mouse, and the
-    // tray icon that follows it, come right after the window's first frame instead of ending
-    // initDialog. The frame does not need them, and the apply waits for the settings file to
-    // reach the disk. Not after an exit sequence that came first.
+    // Before initDialog, for a window shown at once: the tray icon (made and shown) and the
+    // start's apply to the mouse come right after the window's first frame instead of ending
+    // initDialog. The frame needs neither; the tray icon waits for the session bus and the
+    // apply for the settings file to reach the disk. Not after an exit sequence that came
+    // first.
     void applyAfterFirstFrame() noexcept { m_applyAfterFirstFrame = true; }
     // The exit status of a start that initDialog ended: 1 when a skin file or picture cannot be
     // read.
@@ -193,6 +196,8 @@ private:
     bool m_framePainted = false;
     bool m_firstFrameDecodes = false;
     bool m_applyAfterFirstFrame = false;
+    // The window's shape, built on a worker from the mask when the first frame is decoded ahead.
+    std::future<MaskRegion> m_maskAhead;
     bool m_layoutsRead = false;
     // The page whose over picture was asked for after its first paint.
     std::optional<std::uint8_t> m_hoverPicturesAsked;

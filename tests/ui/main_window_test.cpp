@@ -627,7 +627,7 @@ void MainWindowTest::aWindowShownAtOnceAppliesAfterItsFirstFrame() {
     m_applyAfterFirstFrame = true;
     start(true, false);
     QCOMPARE(m_applies, 0);
-    QVERIFY(!m_dlg->trayIcon()->isVisible());
+    QCOMPARE(m_dlg->trayIcon(), nullptr);
     QSignalSpy firstFrame(m_dlg.get(), &CVEL_TamselDlg::firstFramePainted);
     m_dlg->show();
     QVERIFY(firstFrame.wait());
@@ -649,6 +649,7 @@ void MainWindowTest::aWindowShownAtOnceAppliesAfterItsFirstFrame() {
     emit m_dlg->firstFramePainted();
     QCOMPARE(m_exits, 1);
     QCOMPARE(m_applies, 0);
+    QCOMPARE(m_dlg->trayIcon(), nullptr);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
