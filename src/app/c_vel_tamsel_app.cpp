@@ -390,10 +390,6 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
     for (const auto& text : runtime.hostPrograms().refusalMessages(driver.state().language)) {
         messages.showMessage(&dlg, QString::fromStdU16String(text));
     }
-    QDBusConnection::systemBus().connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
-        SLOT(onPrepareForSleep(bool)));
     // Hidden only where the tray can bring the window back.
     if (!parser.isSet(hidden) || parser.isSet(screenshots) ||
         !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -406,16 +402,20 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
         return status;
     }
     // Following the focused program needs the session bus (and GIO's bus client, loaded at its
-    // first use): after the first frame, which does not need it, or at once for a start
-    // without a window.
-    const auto followFocus = [&runtime, &dlg, factory = inputs.factoryFolder] {
+    // first use), the word of a coming sleep the system bus: after the first frame, which needs
+    // neither (connecting to a bus is a round trip), or at once for a start without a window.
+    const auto watchBuses = [&runtime, &dlg, factory = inputs.factoryFolder] {
+        QDBusConnection::systemBus().connect(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+            &dlg, SLOT(onPrepareForSleep(bool)));
         runtime.followFocus(&dlg, factory);
     };
     if (dlg.isVisible()) {
-        connect(&dlg, &CVEL_TamselDlg::firstFramePainted, this, followFocus,
+        connect(&dlg, &CVEL_TamselDlg::firstFramePainted, this, watchBuses,
                 Qt::SingleShotConnection);
     } else {
-        followFocus();
+        watchBuses();
     }
 
     // The simulated mouse's panel is not part of the window's first frame: it follows it.
