@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -69,6 +70,9 @@ const QString kMaskPicture = QStringLiteral("main_mask.jpg");
 // The one filter of the import and export dialogs: settings files.
 constexpr char kSettingsFileFilter[] = "All Files(*.ini)";
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
+// A window shown at once applies after its first frame, or after this long without one (a
+// window manager that maps it on a workspace not shown exposes it only when it is looked at).
+constexpr auto kApplyAfterFirstFrameAtLatest = std::chrono::seconds(1);
 
 QString qs(const std::u16string& s) {
     return QString::fromStdU16String(s);
@@ -312,7 +316,7 @@ bool CVEL_TamselDlg::initDialog() {
     // The tray icon registers with the desktop's tray over the session bus: after the first
     // frame too, when that waits for it.
     const auto applyAndShowTray = [this, firstCommandAt] {
-        if (m_exited) {
+        if (m_exited || std::exchange(m_startApplied, true)) {
             return;
         }
         createTrayIcon();
@@ -325,6 +329,7 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_applyAfterFirstFrame) {
         connect(this, &CVEL_TamselDlg::firstFramePainted, this, applyAndShowTray,
                 Qt::SingleShotConnection);
+        QTimer::singleShot(kApplyAfterFirstFrameAtLatest, this, applyAndShowTray);
     } else {
         applyAndShowTray();
     }

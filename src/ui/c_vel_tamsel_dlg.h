@@ -57,8 +57,8 @@ public:
     // Before initDialog, for a window shown at once: the tray icon (made and shown) and the
     // start's apply to the mouse come right after the window's first frame instead of ending
     // initDialog. The frame needs neither; the tray icon waits for the session bus and the
-    // apply for the settings file to reach the disk. Not after an exit sequence that came
-    // first.
+    // apply for the settings file to reach the disk. A second at the latest, for a window the
+    // display does not expose; never after an exit sequence that came first.
     void applyAfterFirstFrame() noexcept { m_applyAfterFirstFrame = true; }
     // The exit status of a start that initDialog ended: 1 when a skin file or picture cannot be
     // read.
@@ -196,6 +196,7 @@ private:
     bool m_framePainted = false;
     bool m_firstFrameDecodes = false;
     bool m_applyAfterFirstFrame = false;
+    bool m_startApplied = false;
     // The window's shape, built on a worker from the mask when the first frame is decoded ahead.
     std::future<MaskRegion> m_maskAhead;
     bool m_layoutsRead = false;

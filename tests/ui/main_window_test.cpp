@@ -650,6 +650,18 @@ void MainWindowTest::aWindowShownAtOnceAppliesAfterItsFirstFrame() {
     QCOMPARE(m_exits, 1);
     QCOMPARE(m_applies, 0);
     QCOMPARE(m_dlg->trayIcon(), nullptr);
+
+    // A window the display never exposes (mapped on a workspace not shown) applies anyway, once,
+    // within a second.
+    cleanup();
+    init();
+    m_applyAfterFirstFrame = true;
+    start(true, false);
+    QCOMPARE(m_applies, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_applies, 1, 10000);
+    QVERIFY(m_dlg->trayIcon() != nullptr && m_dlg->trayIcon()->isVisible());
+    emit m_dlg->firstFramePainted();
+    QCOMPARE(m_applies, 1);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
