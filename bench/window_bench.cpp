@@ -9,6 +9,10 @@
 //       empty window), and after showing each of the window's four pages, against the same
 //       floor;
 //   (d) one ApplySettings end to end (settings file and reports to the simulated mouse).
+// The programs of (a) and (c) are started in turns whose order moves by one each round, after
+// one untimed start of each. `--compare PROGRAM` times another build of the window's
+// benchmark program (vel-tamsel-first-frame) in the same turns, for a before and after in one
+// run; `--samples 0` leaves (b) and (d) out.
 // Needs a display (bench/run starts Xvfb when there is none). Not run by the tests.
 #include "app/program_runtime.h"
 #include "core/driver/driver.h"
@@ -21,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -111,37 +116,81 @@ StartRun startOnce(const QString& program, const QStringList& args, const QStrin
     return run;
 }
 
-void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtimeDir) {
-    std::vector<double> windowStart, emptyStart, floorStart, windowMemory, emptyMemory, floorMemory,
-        visitedMemory;
+// The load average of the last minute, printed beside the start figures: wall times depend on it.
+std::string loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "?";
+    }
+    return file.readLine().split(' ').value(0).toStdString();
+}
+
+// Starts each program of `programs` once, in an order that turns by one each round, so that no
+// program always follows the same one (a process that has just ended leaves the caches and the
+// X server in its own state for the next).
+template <typename Start> void inTurns(int round, std::size_t count, const Start& start) {
+    for (std::size_t k = 0; k < count; ++k) {
+        start((k + static_cast<std::size_t>(round)) % count);
+    }
+}
+
+void benchStartAndMemory(int runs, const QString& dataDir, const QString& runtimeDir,
+                         const QString& compared) {
+    std::vector<double> windowStart, emptyStart, floorStart, comparedStart, windowMemory,
+        emptyMemory, floorMemory, comparedMemory, visitedMemory;
     const QStringList windowArgs{QStringLiteral("--simulate"), QStringLiteral("--data-dir"),
                                  dataDir};
+    struct Program {
+        QString path;
+        QStringList args;
+        std::vector<double>* start;
+        std::vector<double>* memory;
+    };
+    std::vector<Program> programs{
+        {QStringLiteral(VEL_EMPTY_WINDOW_BIN), {}, &emptyStart, &emptyMemory},
+        {QStringLiteral(VEL_SKIN_FLOOR_BIN), {dataDir}, &floorStart, &floorMemory},
+        {QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, &windowStart, &windowMemory},
+    };
+    if (!compared.isEmpty()) {
+        programs.push_back({compared, windowArgs, &comparedStart, &comparedMemory});
+    }
+    // One start of each before the timed ones: the first start of a program reads its files
+    // from the disk, the later ones from the page cache, and the first program started would
+    // otherwise pay for the others.
+    for (const Program& program : programs) {
+        startOnce(program.path, program.args, runtimeDir);
+    }
+    std::printf("load average before the start runs: %s\n", loadAverage().c_str());
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, so all three feel the same moments of load.
-        const StartRun empty = startOnce(QStringLiteral(VEL_EMPTY_WINDOW_BIN), {}, runtimeDir);
-        const StartRun skinFloor =
-            startOnce(QStringLiteral(VEL_SKIN_FLOOR_BIN), {dataDir}, runtimeDir);
-        const StartRun window =
-            startOnce(QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, runtimeDir);
+        std::vector<StartRun> round(programs.size());
+        inTurns(i, programs.size(), [&](std::size_t k) {
+            round[k] = startOnce(programs[k].path, programs[k].args, runtimeDir);
+        });
         const StartRun visited =
             startOnce(QStringLiteral(VEL_MARKED_WINDOW_BIN), windowArgs, runtimeDir, true);
         if (visited.residentMiB > 0) {
             visitedMemory.push_back(visited.residentMiB);
         }
-        if (empty.toFirstFrameMs < 0 || skinFloor.toFirstFrameMs < 0 || window.toFirstFrameMs < 0) {
+        if (std::any_of(round.begin(), round.end(),
+                        [](const StartRun& run) { return run.toFirstFrameMs < 0; })) {
             std::printf("start run %d: no first frame seen\n", i);
             continue;
         }
-        emptyStart.push_back(empty.toFirstFrameMs);
-        floorStart.push_back(skinFloor.toFirstFrameMs);
-        windowStart.push_back(window.toFirstFrameMs);
-        emptyMemory.push_back(empty.residentMiB);
-        floorMemory.push_back(skinFloor.residentMiB);
-        windowMemory.push_back(window.residentMiB);
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            programs[k].start->push_back(round[k].toFirstFrameMs);
+            programs[k].memory->push_back(round[k].residentMiB);
+        }
     }
+    std::printf("load average after the start runs: %s\n", loadAverage().c_str());
     printRatio("(a) start to first frame", figureOf(windowStart), figureOf(floorStart), "ms");
+    if (!compared.isEmpty()) {
+        printRatio("    compared window", figureOf(comparedStart), figureOf(floorStart), "ms");
+    }
     printRatio("    skin floor to empty window", figureOf(floorStart), figureOf(emptyStart), "ms");
     printRatio("(c) resident memory, shown", figureOf(windowMemory), figureOf(floorMemory), "MiB");
+    if (!compared.isEmpty()) {
+        printRatio("    compared window", figureOf(comparedMemory), figureOf(floorMemory), "MiB");
+    }
     printRatio("    after showing the four pages", figureOf(visitedMemory), figureOf(floorMemory),
                "MiB");
     printRatio("    skin floor to empty window", figureOf(floorMemory), figureOf(emptyMemory),
@@ -283,11 +332,14 @@ int main(int argc, char** argv) {
     vel::installFontSubstitutes();
     int runs = 20;
     int samples = 400;
+    QString compared;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") {
             runs = std::max(0, std::atoi(argv[i + 1]));
         } else if (std::string(argv[i]) == "--samples") {
-            samples = std::max(4, std::atoi(argv[i + 1]));
+            samples = std::max(0, std::atoi(argv[i + 1]));
+        } else if (std::string(argv[i]) == "--compare") {
+            compared = QString::fromLocal8Bit(argv[i + 1]);
         }
     }
     QTemporaryDir data;
@@ -298,9 +350,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("window figures: %d start runs, %d hover samples per page\n", runs, samples);
-    vel::benchWindow(samples, std::filesystem::path(data.path().toStdString()));
+    if (samples > 0) {
+        vel::benchWindow(std::max(4, samples), std::filesystem::path(data.path().toStdString()));
+    }
     if (runs > 0) {
-        vel::benchStartAndMemory(runs, data.path(), runtime.path());
+        vel::benchStartAndMemory(runs, data.path(), runtime.path(), compared);
     }
     return 0;
 }

@@ -242,7 +242,7 @@ CVEL_TamselApp::CVEL_TamselApp(int& argc, char** argv) : QApplication(argc, argv
     setQuitOnLastWindowClosed(false);
 }
 
-int CVEL_TamselApp::run() {
+int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(help::kWindowDescription));
     std::vector<QCommandLineOption> parserOptions;
@@ -307,16 +307,6 @@ int CVEL_TamselApp::run() {
     options.dataDir = folder.folder;
 
     installFontSubstitutes();
-    // The system's font list is read on a worker while the window reads its files: the first
-    // caption painted needs it, nothing before.
-    std::future<void> fontList;
-    try {
-        fontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first caption reads the list itself.
-    }
-    setWindowIcon(programIcon(folder.folder));
-
     Driver driver(folder.folder);
     ProgramRuntime runtime(options, driver);
     if (!runtime.ok()) {
@@ -337,6 +327,30 @@ int CVEL_TamselApp::run() {
     ExitSequenceOnce deviceExit(std::move(hooks.exitSequence));
     hooks.exitSequence = [&deviceExit] { deviceExit.run(); };
     CVEL_TamselDlg dlg(driver, hooks, messages);
+    // The first frame's pictures are decoded on workers from here on, while the window reads
+    // its files; a start that keeps the window in the tray decodes them when it is first shown.
+    if (!parser.isSet(hidden) || parser.isSet(screenshots)) {
+        dlg.startFirstFrameDecodes();
+    }
+    // Shown at once (and not for pictures), the window applies the profile to the mouse after
+    // its first frame, which does not need it.
+    if (!parser.isSet(hidden) && !parser.isSet(screenshots)) {
+        dlg.applyAfterFirstFrame();
+    }
+    // The system's font list is read on a worker too: the first caption painted needs it,
+    // nothing before.
+    std::future<void> fontList;
+    try {
+        fontList = std::async(std::launch::async, [started = std::move(fontConfigStarted)] {
+            if (started.valid()) {
+                started.wait();
+            }
+            QFontDatabase::families();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first caption reads the list itself.
+    }
+    setWindowIcon(programIcon(folder.folder));
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
     if (TraceWriter* traceWriter = runtime.trace()) {
@@ -382,10 +396,6 @@ int CVEL_TamselApp::run() {
     for (const auto& text : runtime.hostPrograms().refusalMessages(driver.state().language)) {
         messages.showMessage(&dlg, QString::fromStdU16String(text));
     }
-    QDBusConnection::systemBus().connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), &dlg,
-        SLOT(onPrepareForSleep(bool)));
     // Hidden only where the tray can bring the window back.
     if (!parser.isSet(hidden) || parser.isSet(screenshots) ||
         !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -398,16 +408,20 @@ int CVEL_TamselApp::run() {
         return status;
     }
     // Following the focused program needs the session bus (and GIO's bus client, loaded at its
-    // first use): after the first frame, which does not need it, or at once for a start
-    // without a window.
-    const auto followFocus = [&runtime, &dlg, factory = inputs.factoryFolder] {
+    // first use), the word of a coming sleep the system bus: after the first frame, which needs
+    // neither (connecting to a bus is a round trip), or at once for a start without a window.
+    const auto watchBuses = [&runtime, &dlg, factory = inputs.factoryFolder] {
+        QDBusConnection::systemBus().connect(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+            &dlg, SLOT(onPrepareForSleep(bool)));
         runtime.followFocus(&dlg, factory);
     };
     if (dlg.isVisible()) {
-        connect(&dlg, &CVEL_TamselDlg::firstFramePainted, this, followFocus,
+        connect(&dlg, &CVEL_TamselDlg::firstFramePainted, this, watchBuses,
                 Qt::SingleShotConnection);
     } else {
-        followFocus();
+        watchBuses();
     }
 
     // The simulated mouse's panel is not part of the window's first frame: it follows it.

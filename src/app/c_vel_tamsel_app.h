@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <future>
+
 namespace vel {
 
 class CVEL_TamselApp : public QApplication {
@@ -11,8 +13,9 @@ class CVEL_TamselApp : public QApplication {
 public:
     CVEL_TamselApp(int& argc, char** argv);
 
-    // Runs the program and returns its exit status.
-    int run();
+    // Runs the program and returns its exit status. `fontConfigStarted` (may be empty) is
+    // ready once fontconfig has started: the font list is read after it.
+    int run(std::future<void> fontConfigStarted = {});
 };
 
 } // namespace vel

@@ -22,12 +22,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vel {
@@ -67,6 +70,9 @@ const QString kMaskPicture = QStringLiteral("main_mask.jpg");
 // The one filter of the import and export dialogs: settings files.
 constexpr char kSettingsFileFilter[] = "All Files(*.ini)";
 constexpr auto kApplyDelay = std::chrono::milliseconds(5);
+// A window shown at once applies after its first frame, or after this long without one (a
+// window manager that maps it on a workspace not shown exposes it only when it is looked at).
+constexpr auto kApplyAfterFirstFrameAtLatest = std::chrono::seconds(1);
 
 QString qs(const std::u16string& s) {
     return QString::fromStdU16String(s);
@@ -203,6 +209,34 @@ bool CVEL_TamselDlg::reloadLanguageLayouts() {
     return true;
 }
 
+void CVEL_TamselDlg::startFirstFrameDecodes() {
+    m_firstFrameDecodes = true;
+    const AppState& st = m_driver.state();
+    // The mask is used once, for the window's shape: the worker decodes it and builds the
+    // shape, and the cache never holds it.
+    try {
+        m_maskAhead = std::async(std::launch::async, [folder = st.skinFolder]() noexcept {
+            try {
+                return buildMaskRegion(loadSkinImage(folder, kMaskPicture));
+            } catch (...) {
+                return MaskRegion{};
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: initDialog reads the mask itself.
+    }
+    m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(currentPage())[0]});
+}
+
+void CVEL_TamselDlg::showEvent(QShowEvent* event) {
+    // A window started in the tray decodes its page's pictures now, side by side on workers,
+    // while the window system maps it; the first paint waits for them.
+    if (!m_framePainted && m_layoutsRead) {
+        m_painter.prefetchPage(m_driver.state().skinFolder, paintState());
+    }
+    QDialog::showEvent(event);
+}
+
 bool CVEL_TamselDlg::initDialog() {
     // The start is one operation on the data files: each is parsed once for all its keys.
     const IniReadScope startReads;
@@ -214,10 +248,6 @@ bool CVEL_TamselDlg::initDialog() {
     watchSettingsFile();
     AppState& st = m_driver.state();
     setWindowTitle(qs(st.title()));
-    // The mask and the first page's picture are decoded on workers while the files are read.
-    const std::uint8_t firstPage = st.currentPage.load();
-    m_pictures.prefetch(st.skinFolder, {kMaskPicture}, SkinPictureCache::Form::AsDecoded);
-    m_pictures.prefetch(st.skinFolder, {SkinPagePainter::pagePictureNames(firstPage)[0]});
 
     // Every malformed entry of the skin files is told in one message at the end, not in a box
     // each: a damaged skin must not hold the start up.
@@ -238,13 +268,18 @@ bool CVEL_TamselDlg::initDialog() {
         return false;
     }
     m_layouts.warning = std::move(*warning);
-    // The selected controls of the first page, cut from its down picture: the layouts and the
-    // settings say which. Its over picture and the rest wait until after the first frame.
-    m_painter.prefetchPage(st.skinFolder, paintState());
+    m_layoutsRead = true;
+    if (m_firstFrameDecodes) {
+        // The selected controls of the first page, cut from its down picture: the layouts and
+        // the settings say which. Its over picture and the rest wait until after the first frame.
+        m_painter.prefetchPage(st.skinFolder, paintState());
+    }
 
-    // The mask is used once: the cache does not keep it.
-    const QImage maskImage = m_pictures.take(st.skinFolder, kMaskPicture);
-    if (maskImage.isNull()) {
+    // The mask is used once: the cache does not keep it. A null picture gives an empty shape.
+    const MaskRegion mask = m_maskAhead.valid()
+                                ? m_maskAhead.get()
+                                : buildMaskRegion(m_pictures.take(st.skinFolder, kMaskPicture));
+    if (mask.width == 0) {
         // Without it the window has no size or shape: an error, not a silent empty run.
         const QString path =
             QString::fromStdU16String((st.skinFolder / "main_mask.jpg").u16string());
@@ -255,7 +290,6 @@ bool CVEL_TamselDlg::initDialog() {
         runExitSequence();
         return false;
     }
-    const MaskRegion mask = buildMaskRegion(maskImage);
     st.maskWidth = mask.width;
     st.maskHeight = mask.height;
     m_repaintRegion = mask.region;
@@ -267,10 +301,6 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.loadMacros) {
         m_hooks.loadMacros();
     }
-    // Before the macro page takes its fonts; the font list has been read meanwhile.
-    m_fonts.useInstalledFamilies();
-    createMacroPage();
-    createTrayIcon();
 
     st.connected = m_hooks.discoverDevice && m_hooks.discoverDevice() ? 1 : 0;
     if (st.connected == 0) {
@@ -279,10 +309,31 @@ bool CVEL_TamselDlg::initDialog() {
         runExitSequence();
         return false;
     }
-    QThread::msleep(static_cast<unsigned long>(kApplyDelay.count()));
-    applySettings();
-    if (m_tray != nullptr) {
-        m_tray->show();
+    // The mouse is given its time after opening before the first command; the macro page is
+    // made meanwhile.
+    const auto firstCommandAt = std::chrono::steady_clock::now() + kApplyDelay;
+    // Before the macro page takes its fonts; the font list has been read meanwhile.
+    m_fonts.useInstalledFamilies();
+    createMacroPage();
+    // The tray icon registers with the desktop's tray over the session bus: after the first
+    // frame too, when that waits for it.
+    const auto applyAndShowTray = [this, firstCommandAt] {
+        if (m_exited || std::exchange(m_startApplied, true)) {
+            return;
+        }
+        createTrayIcon();
+        std::this_thread::sleep_until(firstCommandAt);
+        applySettings();
+        if (m_tray != nullptr) {
+            m_tray->show();
+        }
+    };
+    if (m_applyAfterFirstFrame) {
+        connect(this, &CVEL_TamselDlg::firstFramePainted, this, applyAndShowTray,
+                Qt::SingleShotConnection);
+        QTimer::singleShot(kApplyAfterFirstFrameAtLatest, this, applyAndShowTray);
+    } else {
+        applyAndShowTray();
     }
     return true;
 }

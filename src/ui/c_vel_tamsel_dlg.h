@@ -14,6 +14,7 @@
 #include "ui/popup_cascade.h"
 #include "ui/qt_file_dialog_presenter.h"
 #include "ui/skin_fonts.h"
+#include "ui/skin_image.h"
 #include "ui/skin_page_painter.h"
 #include "ui/skin_picture_cache.h"
 #include "ui/skinned_controls.h"
@@ -25,6 +26,7 @@
 #include <QPoint>
 #include <QRegion>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -46,6 +48,18 @@ public:
     // The start-up sequence. Returns false when the program is to end (no mouse, or a skin
     // file of the window missing); the exit sequence has run then.
     bool initDialog();
+    // Before initDialog: starts decoding on workers what the window's first frame needs (the
+    // mask and the first page's picture now, its selected controls once the layouts are read),
+    // while the window reads its files. Without it (a start that stays in the tray) initDialog
+    // decodes only the mask, and the page's pictures are decoded when the window is first
+    // shown.
+    void startFirstFrameDecodes();
+    // Before initDialog, for a window shown at once: the tray icon (made and shown) and the
+    // start's apply to the mouse come right after the window's first frame instead of ending
+    // initDialog. The frame needs neither; the tray icon waits for the session bus and the
+    // apply for the settings file to reach the disk. A second at the latest, for a window the
+    // display does not expose; never after an exit sequence that came first.
+    void applyAfterFirstFrame() noexcept { m_applyAfterFirstFrame = true; }
     // The status the program ends with once the window has ended it: 1 when a skin file or
     // picture cannot be read, at start or after a language switch; 0 otherwise.
     int exitStatus() const noexcept { return m_exitStatus; }
@@ -109,6 +123,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -179,6 +194,12 @@ private:
     int m_exitStatus = 0;
     bool m_noTrayTold = false;
     bool m_framePainted = false;
+    bool m_firstFrameDecodes = false;
+    bool m_applyAfterFirstFrame = false;
+    bool m_startApplied = false;
+    // The window's shape, built on a worker from the mask when the first frame is decoded ahead.
+    std::future<MaskRegion> m_maskAhead;
+    bool m_layoutsRead = false;
     // The page whose over picture was asked for after its first paint.
     std::optional<std::uint8_t> m_hoverPicturesAsked;
     int m_selectedRow = kNoHit;

@@ -77,6 +77,8 @@ private slots:
     void hoveredRowNameTurnsRed();
     void hoverRepaintsOnlyTheControlsLeftAndEntered();
     void onlyTheShownPageKeepsItsPictures();
+    void aStartInTheTrayDecodesThePicturesOnlyWhenShown();
+    void aWindowShownAtOnceAppliesAfterItsFirstFrame();
     void sliderDragFollowsEveryMoveAndEndsOnRelease();
     void releaseOverAnotherControlRunsNothing();
     void buttonRowClickSelectsTheRowAndPlacesThePopup();
@@ -99,7 +101,9 @@ private slots:
     void rightClickOnAnEmptyAreaOffersAboutAndMinimise();
 
 private:
-    void start(bool expectRunning = true, bool show = true);
+    // As the program starts the window: its first frame's pictures decoded ahead when it is to
+    // be shown (`decodeAhead`), not for a start that stays in the tray.
+    void start(bool expectRunning = true, bool show = true, bool decodeAhead = true);
     std::filesystem::path dataDir() const { return m_dir->path().toStdString(); }
     QImage picture(const char* name) const;
     const SkinLayout& mainLayout() const { return m_dlg->layouts().main; }
@@ -115,6 +119,7 @@ private:
     int m_applies = 0;
     int m_exits = 0;
     int m_workerStarts = 0;
+    bool m_applyAfterFirstFrame = false;
 };
 
 void MainWindowTest::init() {
@@ -128,6 +133,7 @@ void MainWindowTest::init() {
     m_applies = 0;
     m_exits = 0;
     m_workerStarts = 0;
+    m_applyAfterFirstFrame = false;
 }
 
 void MainWindowTest::cleanup() {
@@ -136,7 +142,7 @@ void MainWindowTest::cleanup() {
     m_dir.reset();
 }
 
-void MainWindowTest::start(bool expectRunning, bool show) {
+void MainWindowTest::start(bool expectRunning, bool show, bool decodeAhead) {
     m_driver = std::make_unique<Driver>(dataDir());
     DeviceHooks hooks;
     hooks.startWorkers = [this] { ++m_workerStarts; };
@@ -147,6 +153,12 @@ void MainWindowTest::start(bool expectRunning, bool show) {
     hooks.currentMacroMode = [this] { return m_macroMode; };
     m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
     m_driver->setListener(m_dlg.get());
+    if (decodeAhead) {
+        m_dlg->startFirstFrameDecodes();
+    }
+    if (m_applyAfterFirstFrame) {
+        m_dlg->applyAfterFirstFrame();
+    }
     QCOMPARE(m_dlg->initDialog(), expectRunning);
     if (expectRunning && show) {
         m_dlg->show();
@@ -605,6 +617,67 @@ void MainWindowTest::onlyTheShownPageKeepsItsPictures() {
     QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
     QCOMPARE(m_dlg->pictures().sizeInBytes(), mainBytes);
     QCOMPARE(m_dlg->renderPage(), main);
+}
+
+void MainWindowTest::aStartInTheTrayDecodesThePicturesOnlyWhenShown() {
+    start(true, false, false);
+    // The mask gave the window its shape and was dropped; no page picture was asked for.
+    QCOMPARE(m_dlg->size(), picture("main_mask.jpg").size());
+    QCOMPARE(m_dlg->pictures().size(), std::size_t{0});
+    // Shown from the tray: the page's pictures are decoded for its first frame, which looks as
+    // that of a window started shown.
+    m_dlg->showAndRestore();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
+    const QImage fromTray = m_dlg->grab().toImage();
+    const std::size_t bytes = m_dlg->pictures().sizeInBytes();
+    cleanup();
+    init();
+    start();
+    QTRY_COMPARE(m_dlg->pictures().size(), std::size_t{3});
+    QCOMPARE(m_dlg->pictures().sizeInBytes(), bytes);
+    QCOMPARE(m_dlg->grab().toImage(), fromTray);
+}
+
+void MainWindowTest::aWindowShownAtOnceAppliesAfterItsFirstFrame() {
+    m_applyAfterFirstFrame = true;
+    start(true, false);
+    QCOMPARE(m_applies, 0);
+    QCOMPARE(m_dlg->trayIcon(), nullptr);
+    QSignalSpy firstFrame(m_dlg.get(), &CVEL_TamselDlg::firstFramePainted);
+    m_dlg->show();
+    QVERIFY(firstFrame.wait());
+    QCOMPARE(m_applies, 1);
+    QVERIFY(m_dlg->trayIcon()->isVisible());
+    // Once: later frames apply nothing.
+    m_dlg->goToPage(1);
+    m_dlg->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_applies, 1);
+
+    // Ended before its first frame (a termination signal), the program applies nothing after
+    // its exit sequence.
+    cleanup();
+    init();
+    m_applyAfterFirstFrame = true;
+    start(true, false);
+    m_dlg->runExitSequence();
+    emit m_dlg->firstFramePainted();
+    QCOMPARE(m_exits, 1);
+    QCOMPARE(m_applies, 0);
+    QCOMPARE(m_dlg->trayIcon(), nullptr);
+
+    // A window the display never exposes (mapped on a workspace not shown) applies anyway, once,
+    // within a second.
+    cleanup();
+    init();
+    m_applyAfterFirstFrame = true;
+    start(true, false);
+    QCOMPARE(m_applies, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_applies, 1, 10000);
+    QVERIFY(m_dlg->trayIcon() != nullptr && m_dlg->trayIcon()->isVisible());
+    emit m_dlg->firstFramePainted();
+    QCOMPARE(m_applies, 1);
 }
 
 void MainWindowTest::sliderDragFollowsEveryMoveAndEndsOnRelease() {
