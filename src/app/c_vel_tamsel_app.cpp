@@ -313,7 +313,16 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
         std::fprintf(stderr, "vel-tamsel: cannot write the trace file %s\n", options.trace.c_str());
         return 1;
     }
+    // The program's icon, read when something first shows it: the tray icon, a message box, or
+    // the window right after its first frame (the window has no title bar; the task bar takes
+    // the icon a moment later). Its seven pictures are not work for the first frame.
+    const auto setProgramIcon = [dataFolder = folder.folder] {
+        if (QApplication::windowIcon().isNull()) {
+            QApplication::setWindowIcon(programIcon(dataFolder));
+        }
+    };
     MessageBoxPresenter boxes;
+    boxes.setBeforeShowing(setProgramIcon);
     StandardErrorPresenter standardError;
     MessagePresenter& messages = StandardErrorPresenter::nobodyWatches(parser.isSet(screenshots))
                                      ? static_cast<MessagePresenter&>(standardError)
@@ -327,6 +336,7 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
     ExitSequenceOnce deviceExit(std::move(hooks.exitSequence));
     hooks.exitSequence = [&deviceExit] { deviceExit.run(); };
     CVEL_TamselDlg dlg(driver, hooks, messages);
+    dlg.setProgramIconHook(setProgramIcon);
     // The first frame's pictures are decoded on workers from here on, while the window reads
     // its files; a start that keeps the window in the tray decodes them when it is first shown.
     if (!parser.isSet(hidden) || parser.isSet(screenshots)) {
@@ -350,7 +360,6 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
     } catch (const std::system_error&) {
         // No thread to be had: the first caption reads the list itself.
     }
-    setWindowIcon(programIcon(folder.folder));
     driver.setListener(&dlg);
     std::unique_ptr<TracingUrlOpener> tracedUrls;
     if (TraceWriter* traceWriter = runtime.trace()) {

@@ -243,7 +243,6 @@ bool CVEL_TamselDlg::initDialog() {
     if (m_hooks.startWorkers) {
         m_hooks.startWorkers();
     }
-    setWindowIcon(QApplication::windowIcon());
     m_driver.loadStartupState();
     watchSettingsFile();
     AppState& st = m_driver.state();
@@ -356,6 +355,9 @@ void CVEL_TamselDlg::createMacroPage() {
 }
 
 void CVEL_TamselDlg::createTrayIcon() {
+    if (m_setProgramIcon) {
+        m_setProgramIcon();
+    }
     const bool english = m_driver.state().language == 1;
     if (m_trayMenu == nullptr) {
         m_trayMenu = new CVelMenu(this);

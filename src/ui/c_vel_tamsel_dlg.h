@@ -26,6 +26,7 @@
 #include <QPoint>
 #include <QRegion>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -77,6 +78,10 @@ public:
     void showAndRestore();
     void setStartAtLoginHooks(StartAtLoginHooks hooks) { m_startAtLogin = std::move(hooks); }
     void setAppProfileHooks(AppProfileHooks hooks) { m_appProfiles = std::move(hooks); }
+    // Sets the program's icon (the application's window icon) if nothing has yet. Called before
+    // the tray icon is made: for a window shown at once that is right after its first frame,
+    // which has no title bar to show it in, so its pictures are not read before that frame.
+    void setProgramIconHook(std::function<void()> hook) { m_setProgramIcon = std::move(hook); }
 
     // Seen by tests and the screenshot script.
     std::uint8_t currentPage() const;
@@ -196,6 +201,7 @@ private:
     bool m_framePainted = false;
     bool m_firstFrameDecodes = false;
     bool m_applyAfterFirstFrame = false;
+    std::function<void()> m_setProgramIcon;
     bool m_startApplied = false;
     // The window's shape, built on a worker from the mask when the first frame is decoded ahead.
     std::future<MaskRegion> m_maskAhead;

@@ -6,6 +6,9 @@
 namespace vel {
 
 void MessageBoxPresenter::showMessage(QWidget* owner, const QString& text) {
+    if (m_beforeShowing) {
+        m_beforeShowing();
+    }
     QMessageBox::information(owner, QApplication::applicationName(), text, QMessageBox::Ok);
 }
 

@@ -51,6 +51,8 @@ geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "1000x680" ] || fail "window is $geometry, not the mask's 1000x680"
 # The panel follows the window's first frame.
 wait_for 'xdotool search --onlyvisible --name "^Simulated mouse\$" >/dev/null 2>&1' "no simulated mouse panel"
+# So does the program's icon, for the task bar: every size down to 16 pixels.
+wait_for 'xprop -id "$win" _NET_WM_ICON | grep -q "Icon (16 x 16)"' "the window has no program icon"
 
 step "the panel opens inside the screen, beside the window"
 place_of() { # window -> x y width height

@@ -118,6 +118,7 @@ private:
     int m_macroMode = 0;
     int m_applies = 0;
     int m_exits = 0;
+    int m_programIconSets = 0;
     int m_workerStarts = 0;
     bool m_applyAfterFirstFrame = false;
 };
@@ -132,6 +133,7 @@ void MainWindowTest::init() {
     m_macroMode = 0;
     m_applies = 0;
     m_exits = 0;
+    m_programIconSets = 0;
     m_workerStarts = 0;
     m_applyAfterFirstFrame = false;
 }
@@ -152,6 +154,7 @@ void MainWindowTest::start(bool expectRunning, bool show, bool decodeAhead) {
     hooks.recording = [this] { return m_recording; };
     hooks.currentMacroMode = [this] { return m_macroMode; };
     m_dlg = std::make_unique<CVEL_TamselDlg>(*m_driver, hooks, m_messages);
+    m_dlg->setProgramIconHook([this] { ++m_programIconSets; });
     m_driver->setListener(m_dlg.get());
     if (decodeAhead) {
         m_dlg->startFirstFrameDecodes();
@@ -644,11 +647,14 @@ void MainWindowTest::aWindowShownAtOnceAppliesAfterItsFirstFrame() {
     start(true, false);
     QCOMPARE(m_applies, 0);
     QCOMPARE(m_dlg->trayIcon(), nullptr);
+    // Nor are the program icon's pictures read before the first frame: the tray icon asks.
+    QCOMPARE(m_programIconSets, 0);
     QSignalSpy firstFrame(m_dlg.get(), &CVEL_TamselDlg::firstFramePainted);
     m_dlg->show();
     QVERIFY(firstFrame.wait());
     QCOMPARE(m_applies, 1);
     QVERIFY(m_dlg->trayIcon()->isVisible());
+    QCOMPARE(m_programIconSets, 1);
     // Once: later frames apply nothing.
     m_dlg->goToPage(1);
     m_dlg->repaint();
