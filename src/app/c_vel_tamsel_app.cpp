@@ -443,7 +443,8 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
                 std::vector<std::uint8_t> buttons(st.keyMap.begin(),
                                                   st.keyMap.begin() +
                                                       std::clamp(st.keyCount, 0, kMaxKeyCount));
-                panel = std::make_unique<SimulatedMousePanel>(*mouse, std::move(buttons));
+                panel = std::make_unique<SimulatedMousePanel>(
+                    *mouse, std::move(buttons), dlg.popups().fonts().smallFont.family());
                 panel->adjustSize();
                 const QRect frame = dlg.frameGeometry();
                 const QRect screen =

@@ -15,10 +15,21 @@ constexpr int kRefreshMs = 250;
 }
 
 SimulatedMousePanel::SimulatedMousePanel(SimulatedMouse& mouse,
-                                         std::vector<std::uint8_t> deviceButtons, QWidget* parent)
+                                         std::vector<std::uint8_t> deviceButtons,
+                                         const QString& family, QWidget* parent)
     : QWidget(parent, Qt::Window), m_mouse(mouse) {
     setWindowTitle(QStringLiteral("Simulated mouse"));
     setObjectName(QStringLiteral("SimulatedMousePanel"));
+    // A face of its own (the application's default and a monospace one) would load two more
+    // font files, their shaping tables and glyph caches for this panel alone (0.4 MiB); the
+    // skin's face, already loaded for the window's captions, is as plain and readable. Its
+    // texts are the panel's own, in ASCII, which that face holds: no fallback fonts needed.
+    if (!family.isEmpty()) {
+        QFont face = font();
+        face.setFamilies({family});
+        face.setStyleStrategy(QFont::NoFontMerging);
+        setFont(face);
+    }
     auto* layout = new QVBoxLayout(this);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("simulatedState"));
@@ -28,9 +39,6 @@ SimulatedMousePanel::SimulatedMousePanel(SimulatedMouse& mouse,
     // that can take the focus makes its text control at once, so the focus policy that
     // selecting brings comes with that press too.)
     m_state->installEventFilter(this);
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    m_state->setFont(mono);
     layout->addWidget(m_state);
 
     auto* grid = new QGridLayout;

@@ -19,8 +19,11 @@ class SimulatedMousePanel : public QWidget {
     Q_OBJECT
 public:
     // `deviceButtons` are the device button numbers of the product's buttons, in order.
+    // `family` is the installed family of a face the program draws in already (the skin's
+    // plain sans face): the panel draws all its texts in it, at the application font's size.
+    // Empty keeps the application's font.
     SimulatedMousePanel(SimulatedMouse& mouse, std::vector<std::uint8_t> deviceButtons,
-                        QWidget* parent = nullptr);
+                        const QString& family = {}, QWidget* parent = nullptr);
 
     // Re-reads the device state now (the panel also does so on a short timer).
     void refresh();
