@@ -42,13 +42,16 @@ struct CtlCommand {
     int (*run)(CtlContext& context);
     // False for commands that touch no data folder: it is then neither looked for nor made.
     bool usesDataFolder = true;
+    // False for a command that loads the state of a start itself (Driver::loadStartupState),
+    // so that it can take the settings file's lock before it reads the file.
+    bool loadsState = true;
 };
 
 // Every command, in the order --help lists them.
 std::span<const CtlCommand> ctlCommands();
 
-// The command on the data folder, as one operation: the state a start loads, then the command,
-// with each data file parsed once however many of its keys are read.
+// The command on the data folder, as one operation: the state a start loads (unless the command
+// loads it), then the command, with each data file parsed once however many of its keys are read.
 int runOnDataFolder(const CtlCommand& command, const std::filesystem::path& dataFolder,
                     const CtlOptions& options, std::vector<std::string> args, std::FILE* out,
                     std::FILE* err);

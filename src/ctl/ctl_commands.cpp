@@ -15,7 +15,7 @@ constexpr std::array kCommands{
     CtlCommand{"set", "[--profile N] [--apply] KEY=VALUE...",
                "change settings of a profile (default the current one) and save it; --apply "
                "also sends it, making it the current profile",
-               &runSet},
+               &runSet, true, false},
     CtlCommand{"profile", "N [--no-apply]",
                "switch to profile N (1-5) and apply it; --no-apply only records it as current",
                &runProfile},
@@ -65,7 +65,9 @@ int runOnDataFolder(const CtlCommand& command, const std::filesystem::path& data
                     std::FILE* err) {
     const IniReadScope operation;
     Driver driver(dataFolder);
-    driver.loadStartupState();
+    if (command.loadsState) {
+        driver.loadStartupState();
+    }
     CtlContext context{driver, options, std::move(args), out, err};
     return command.run(context);
 }

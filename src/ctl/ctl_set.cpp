@@ -4,18 +4,40 @@
 #include "core/driver/driver.h"
 #include "core/macros/function_code_parser.h"
 #include "core/macros/macro_editor.h"
+#include "core/settings/ini_transaction.h"
 #include "core/settings/profile_number.h"
 #include "core/settings/setting_assignment.h"
+#include "core/settings/settings_file.h"
 #include "ctl/ctl_apply.h"
 #include "ctl/ctl_command.h"
 #include "ctl/ctl_function_names.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vel {
+
+namespace {
+
+// Whether an assignment's value may name a function or a macro, which is looked up in the skin
+// and macro files: tried on a blank profile with a lookup that only notes that it was asked.
+bool namesFunction(const std::vector<std::string>& assignments) {
+    bool asked = false;
+    const FunctionCodeLookup noting = [&asked](std::string_view) -> std::optional<std::int32_t> {
+        asked = true;
+        return std::nullopt;
+    };
+    for (const auto& assignment : assignments) {
+        SettingsProfile blank;
+        applySettingAssignment(blank, kProfileButtonCount, assignment, noting);
+    }
+    return asked;
+}
+
+} // namespace
 
 int runSet(CtlContext& context) {
     const auto usage = [&](const std::string& text) {
@@ -24,7 +46,7 @@ int runSet(CtlContext& context) {
     };
     Driver& driver = context.driver;
     AppState& state = driver.state();
-    int number = state.currentProfile;
+    std::optional<int> chosen;
     bool apply = false;
     std::vector<std::string> assignments;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
@@ -45,7 +67,7 @@ int runSet(CtlContext& context) {
             if (!parsed) {
                 return usage(kProfileNumberRange);
             }
-            number = *parsed;
+            chosen = *parsed;
         } else if (arg.starts_with("--")) {
             return usage("unknown option of set: " + arg);
         } else {
@@ -55,6 +77,18 @@ int runSet(CtlContext& context) {
     if (assignments.empty()) {
         return usage("set needs at least one key=value");
     }
+    // Without --apply and without a function or macro to look up, the file's lock is taken
+    // before the state is loaded: config.ini is then read and parsed once, under the lock, for
+    // the checks and the change alike. A function or macro name is looked up in the skin and
+    // macro files before the lock instead (a start may repair the macro group list, under that
+    // file's lock, which is never taken while config.ini's is held), and --apply takes the lock
+    // for the apply with the mouse open.
+    std::optional<IniTransaction> edit;
+    if (!apply && !namesFunction(assignments)) {
+        edit.emplace(state.configPath);
+    }
+    driver.loadStartupState();
+    const int number = chosen.value_or(state.currentProfile);
     if (!isUserProfile(number)) {
         return usage("the current profile " + std::to_string(number) +
                      " is no user profile; choose one with --profile N");
@@ -64,8 +98,7 @@ int runSet(CtlContext& context) {
         driver.loadProfile(number, false);
     }
     // Only a button's value names a function or a macro: the skin and macro files are read
-    // at the first such value, so a set of other keys reads config.ini alone. All values are
-    // checked before the file's lock is taken, so none of these reads falls under it.
+    // at the first such value, so a set of other keys reads config.ini alone.
     std::optional<std::array<FunctionNames, 2>> names;
     std::optional<FunctionCodeParser> parser;
     const FunctionCodeLookup lookup = [&](std::string_view text) {
@@ -94,7 +127,8 @@ int runSet(CtlContext& context) {
         std::fprintf(context.err, "vel-tamsel-ctl: %s\n", note.c_str());
     }
     // The assignments were checked on the profile read above; they are made again on the
-    // profile as it is under the file's lock, so another program's keys written meanwhile stay.
+    // profile as it is under the file's lock, so another program's keys written meanwhile stay
+    // (when the lock was taken first, that is the same profile).
     const auto change = [&](SettingsProfile& profile) {
         for (const auto& assignment : assignments) {
             applySettingAssignment(profile, state.keyCount, assignment, lookup);
@@ -106,7 +140,10 @@ int runSet(CtlContext& context) {
         return kExitFailure;
     };
     if (!apply) {
-        return driver.changeStoredProfile(number, change, false) ? kExitOk : writeFailed();
+        // Inside the lock taken first, the change joins its transaction, written here.
+        const bool written = driver.changeStoredProfile(number, change, false) &&
+                             (!edit || driver.settingsFile().commit(*edit));
+        return written ? kExitOk : writeFailed();
     }
     const int status =
         withOpenedMouse(context, [&] { return driver.changeStoredProfile(number, change, true); });

@@ -133,7 +133,8 @@ TEST_F(CtlFileReadsTest, SetOfKeysThatNameNoFunctionReadsNoSkinOrMacroFile) {
         }
     }
     EXPECT_EQ(others, "");
-    EXPECT_EQ(m_reader.reads(m_folder.path() / "config.ini"), 2);
+    // Once, under its lock: the checks and the change are made on the same read.
+    EXPECT_EQ(m_reader.reads(m_folder.path() / "config.ini"), 1);
     EXPECT_NE(run("show", {}, kExitOk).find("pointer_speed=4\n"), std::string::npos);
 }
 

@@ -50,9 +50,7 @@ std::shared_ptr<const IniDocument> IniFile::document() const {
         return m_pinned;
     }
     if (const IniTransaction* edit = IniTransaction::openOn(m_path)) {
-        // Not owned: the transaction outlives every read this thread makes inside it.
-        return std::shared_ptr<const IniDocument>(std::shared_ptr<const IniDocument>{},
-                                                  &edit->document());
+        return edit->snapshot();
     }
     if (auto parse = IniReadScope::documentOf(m_path)) {
         return parse;
@@ -112,7 +110,7 @@ std::vector<std::u16string> IniFile::keyNames(std::u16string_view section) const
 IniFile IniFile::snapshot() const {
     IniFile pinned(m_path);
     if (const IniTransaction* edit = IniTransaction::openOn(m_path)) {
-        pinned.m_pinned = std::make_shared<const IniDocument>(edit->document());
+        pinned.m_pinned = edit->snapshot();
     } else {
         pinned.m_pinned = document();
     }

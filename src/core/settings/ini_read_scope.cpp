@@ -4,13 +4,18 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace vel {
 
 struct IniReadScope::Parses {
     // One read of a file: its parse, or an empty document and the reason it could not be read.
     struct Read {
+        // Parsed at the first question for a key: a look at whether the file can be read
+        // (IniReadScope::readStatusOf) leaves the bytes unparsed.
         std::shared_ptr<const IniDocument> document;
+        std::string bytes;
+        bool read = false;
         DataFileStatus status;
         DataFileIdentity identity;      // as stat saw the file before the read
         std::uint64_t replacements = 0; // dataFileReplacementCount(path) before the read
@@ -45,7 +50,8 @@ IniReadScope::~IniReadScope() {
     }
 }
 
-std::optional<IniReadScope::Result> IniReadScope::read(const std::filesystem::path& path) {
+std::optional<IniReadScope::Result> IniReadScope::read(const std::filesystem::path& path,
+                                                       bool parse) {
     Parses* const open = openOnThisThread();
     if (open == nullptr) {
         return std::nullopt;
@@ -58,26 +64,32 @@ std::optional<IniReadScope::Result> IniReadScope::read(const std::filesystem::pa
     }
     const std::uint64_t replacements = dataFileReplacementCount(path);
     auto& read = open->files[path];
-    if (read.document && read.identity == status.identity && read.replacements == replacements) {
-        return Result{read.document, read.status};
+    if (!read.read || read.identity != status.identity || read.replacements != replacements) {
+        auto contents = readDataFile(path);
+        read.document.reset();
+        read.bytes = contents.status.state == DataFileState::Regular ? std::move(contents.bytes)
+                                                                     : std::string();
+        read.read = true;
+        read.status = std::move(contents.status);
+        read.identity = status.identity;
+        read.replacements = replacements;
     }
-    auto contents = readDataFile(path);
-    read.document = contents.status.state == DataFileState::Regular
-                        ? std::make_shared<const IniDocument>(IniDocument::parse(contents.bytes))
-                        : emptyDocument();
-    read.status = std::move(contents.status);
-    read.identity = status.identity;
-    read.replacements = replacements;
+    if (parse && !read.document) {
+        read.document = read.status.state == DataFileState::Regular
+                            ? std::make_shared<const IniDocument>(IniDocument::parse(read.bytes))
+                            : emptyDocument();
+        read.bytes = std::string();
+    }
     return Result{read.document, read.status};
 }
 
 std::shared_ptr<const IniDocument> IniReadScope::documentOf(const std::filesystem::path& path) {
-    auto result = read(path);
+    auto result = read(path, true);
     return result ? std::move(result->document) : nullptr;
 }
 
 std::optional<DataFileStatus> IniReadScope::readStatusOf(const std::filesystem::path& path) {
-    auto result = read(path);
+    auto result = read(path, false);
     return result ? std::optional<DataFileStatus>(std::move(result->status)) : std::nullopt;
 }
 

@@ -45,7 +45,9 @@ private:
         std::shared_ptr<const IniDocument> document;
         DataFileStatus status;
     };
-    static std::optional<Result> read(const std::filesystem::path& path);
+    // The scope's read of the file at path, parsed when parse is set (else the document may be
+    // null); nothing when this thread has no scope open.
+    static std::optional<Result> read(const std::filesystem::path& path, bool parse);
     // The scope open on this thread: a thread's operation is its own, so nothing is shared.
     static Parses*& openOnThisThread();
     std::unique_ptr<Parses> m_parses; // null for a scope that joined an outer one

@@ -8,7 +8,9 @@ namespace vel {
 
 struct IniTransaction::State {
     std::filesystem::path path;
-    IniDocument document;
+    // Shared with the snapshots taken of it (IniFile::snapshot), so a snapshot costs no copy;
+    // a change while one is still held copies it first, and the snapshot keeps its version.
+    std::shared_ptr<IniDocument> document = std::make_shared<IniDocument>();
     std::string error;
     bool writable = true;
     bool changed = false;
@@ -37,7 +39,7 @@ IniTransaction::IniTransaction(const std::filesystem::path& path)
     auto contents = readDataFile(path);
     switch (contents.status.state) {
     case DataFileState::Regular:
-        m_state->document = IniDocument::parse(contents.bytes);
+        *m_state->document = IniDocument::parse(contents.bytes);
         break;
     case DataFileState::Missing:
         break;
@@ -66,12 +68,23 @@ const std::string& IniTransaction::error() const noexcept {
 }
 
 const IniDocument& IniTransaction::document() const noexcept {
+    return *m_state->document;
+}
+
+std::shared_ptr<const IniDocument> IniTransaction::snapshot() const {
     return m_state->document;
 }
 
 bool IniTransaction::setValue(std::u16string_view section, std::u16string_view key,
                               std::u16string_view value) {
-    if (!m_state->writable || !m_state->document.setValue(section, key, value)) {
+    if (!m_state->writable) {
+        return false;
+    }
+    // Only this thread hands out copies of the pointer, so a count of one cannot grow meanwhile.
+    if (m_state->document.use_count() > 1) {
+        m_state->document = std::make_shared<IniDocument>(*m_state->document);
+    }
+    if (!m_state->document->setValue(section, key, value)) {
         return false;
     }
     m_state->changed = true;
@@ -85,7 +98,7 @@ bool IniTransaction::commit() {
     if (!m_outer || !m_state->changed) {
         return true;
     }
-    auto error = replaceDataFile(m_state->path, m_state->document.serialise());
+    auto error = replaceDataFile(m_state->path, m_state->document->serialise());
     if (!error.empty()) {
         m_state->error = std::move(error);
         return false;
@@ -98,6 +111,13 @@ IniTransaction* IniTransaction::openOn(const std::filesystem::path& path) {
     auto& open = openTransactions();
     if (open.empty()) {
         return nullptr;
+    }
+    // The path a transaction was opened with names its file without a look at the folders;
+    // the reads of an operation mostly use that same path.
+    for (const auto& [key, transaction] : open) {
+        if (transaction->m_state->path == path) {
+            return transaction;
+        }
     }
     const auto it = open.find(DataFileLock::lockPathFor(path));
     return it == open.end() ? nullptr : it->second;

@@ -38,6 +38,8 @@ public:
 
     // The copy being edited. Changing it through setValue marks the transaction changed.
     const IniDocument& document() const noexcept;
+    // The copy as it is now, unchanged by later edits of the transaction.
+    std::shared_ptr<const IniDocument> snapshot() const;
     bool setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
     // Writes the copy back if anything changed. A joined transaction leaves that to the

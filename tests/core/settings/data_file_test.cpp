@@ -146,10 +146,14 @@ TEST_F(DataFileTest, TransactionWritesOnceAtCommit) {
     profile.keyFunction[0] = 7;
     {
         IniTransaction edit(path);
+        const IniFile taken = IniFile(path).snapshot();
         SettingsFile settings(path);
         ASSERT_TRUE(settings.writeCurrentProfile(3));
         ASSERT_TRUE(settings.writeProfile(profile, 6, 1));
         EXPECT_EQ(settings.readCurrentProfile().number, 3);
+        // A snapshot taken in the transaction keeps the version it was taken of.
+        EXPECT_EQ(taken.readInt(u"Init", u"CurConfig", 4), 1);
+        EXPECT_EQ(IniFile(path).snapshot().readInt(u"Init", u"CurConfig", 4), 3);
         EXPECT_EQ(bytesOf(path), before);
         // Another thread is another reader: it sees the file on disk, not the edit.
         std::thread([&] { EXPECT_EQ(SettingsFile(path).readCurrentProfile().number, 1); }).join();
