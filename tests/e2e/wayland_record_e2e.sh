@@ -106,10 +106,24 @@ start_program() {
     "the main window is not on the screen"
   read -r ox oy <<<"$origin"
   wait_for find_owner "the program did not come onto the accessibility bus"
-  # The macro page (tab entry 11: 616,72,170,42), shown once the window looks like it.
-  xdotool mousemove $((ox + 701)) $((oy + 93)) click 1
-  wait_for '[ "$(screen find "$work/pictures/macro.png" $tabs "$e2e_screen_dir/Xvfb_screen0")" = "$ox $oy" ]' \
-    "the macro page is not shown"
+  # The macro page (tab entry 11: 616,72,170,42), shown once the window looks like it. weston
+  # puts the simulated mouse's panel where it likes, after the window's first frame: it may lie
+  # over the macro tab, or come up as the click goes. Then a click on the main page's own tab
+  # (entry 9: 256,72,170,42, farther from the macro tab than the panel is wide) brings the
+  # window above it, and the macro tab is clicked again.
+  macro_page_shown() {
+    [ "$(screen find "$work/pictures/macro.png" $tabs "$e2e_screen_dir/Xvfb_screen0")" = "$ox $oy" ]
+  }
+  for _ in 1 2 3; do
+    xdotool mousemove $((ox + 701)) $((oy + 93)) click 1
+    for _ in $(seq 1 30); do
+      if macro_page_shown; then break 2; fi
+      sleep 0.1
+    done
+    xdotool mousemove $((ox + 341)) $((oy + 93)) click 1
+    sleep 0.5
+  done
+  macro_page_shown || fail "the macro page is not shown"
   # Office, then its first macro: each click changes the lists.
   for at in "400 174" "400 194"; do
     read -r x y <<<"$at"

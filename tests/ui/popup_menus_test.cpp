@@ -16,6 +16,7 @@
 #include "ui/skinned_controls.h"
 #include "ui/warning_dlg.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -46,6 +47,13 @@ void click(QWidget* w, QPoint at) {
     move(w, at);
     press(w, at);
     release(w, at);
+}
+
+// A closed cascade's popups are destroyed by the main window's next paint, which the events of
+// a click may already have run: a popup looked at after a click that closes it is held by a
+// guard.
+template <typename Popup> bool shown(const QPointer<Popup>& popup) {
+    return !popup.isNull() && popup->isVisible();
 }
 
 } // namespace
@@ -302,8 +310,8 @@ void PopupMenusTest::subMenuChoiceAssignsAndClosesTheCascade() {
     QPointer<CSubMenuDlg> subAlive(sub);
     click(sub, rowCentre(*sub, row));
     QCOMPARE(this->code(4), code);
-    QVERIFY(!sub->isVisible());
-    QVERIFY(!menu->isVisible());
+    QVERIFY(!shown(subAlive));
+    QVERIFY(!shown(menuAlive));
     // The main window's paint honoured the close request.
     QVERIFY(m_dlg->popups().functionMenu() == nullptr);
     QTRY_VERIFY(menuAlive.isNull() && subAlive.isNull());
@@ -329,11 +337,14 @@ void PopupMenusTest::macroChoiceAssignsItsReference() {
     click(groups, rowCentre(*groups, 2));
     QVERIFY(groups->isVisible());
     QCOMPARE(groups->macroList(), list);
+    const QPointer<QWidget> listAlive(list);
+    const QPointer<QWidget> groupsAlive(groups);
+    const QPointer<QWidget> menuAlive(menu);
     click(list, rowCentre(*list, 3));
     QCOMPARE(code(5), 514);
     QCOMPARE(QString::fromStdU16String(m_driver->functionName(514)),
              QString::fromStdU16String(m_driver->macroEditor()->groups().macroName(1, 2)));
-    QVERIFY(!list->isVisible() && !groups->isVisible() && !menu->isVisible());
+    QVERIFY(!shown(listAlive) && !shown(groupsAlive) && !shown(menuAlive));
     QVERIFY(m_dlg->popups().functionMenu() == nullptr);
 }
 
@@ -358,9 +369,11 @@ void PopupMenusTest::releasesOnNoRow() {
     move(groups, rowCentre(*groups, 3));
     CMacSelMenuDlg* list = groups->macroList();
     QVERIFY(list != nullptr);
+    const QPointer<QWidget> listAlive(list);
+    const QPointer<QWidget> menuAlive(menu);
     click(list, QPoint(10, list->rowCount() * list->rowHeight()));
     QCOMPARE(code(3), before);
-    QVERIFY(!list->isVisible() && !menu->isVisible());
+    QVERIFY(!shown(listAlive) && !shown(menuAlive));
 }
 
 void PopupMenusTest::groupWithoutMacrosShowsNoList() {
