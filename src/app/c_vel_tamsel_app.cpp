@@ -416,7 +416,7 @@ int CVEL_TamselApp::run(std::future<void> fontConfigStarted) {
         driver.setListener(nullptr);
         return status;
     }
-    // Following the focused program needs the session bus (and GIO's bus client, loaded at its
+    // Following the focused program needs the session bus (and the D-Bus library, loaded at its
     // first use), the word of a coming sleep the system bus: after the first frame, which needs
     // neither (connecting to a bus is a round trip), or at once for a start without a window.
     const auto watchBuses = [&runtime, &dlg, factory = inputs.factoryFolder] {

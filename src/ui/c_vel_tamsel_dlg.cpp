@@ -217,7 +217,7 @@ void CVEL_TamselDlg::startFirstFrameDecodes() {
     try {
         m_maskAhead = std::async(std::launch::async, [folder = st.skinFolder]() noexcept {
             try {
-                return buildMaskRegion(loadSkinImage(folder, kMaskPicture));
+                return buildMaskRegion(SkinPictureCache::decodeOnce(folder, kMaskPicture));
             } catch (...) {
                 return MaskRegion{};
             }

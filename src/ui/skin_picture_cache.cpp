@@ -238,6 +238,10 @@ void SkinPictureCache::prefetchFirstPieces(const std::filesystem::path& folder,
     }
 }
 
+QImage SkinPictureCache::decodeOnce(const std::filesystem::path& folder, const QString& fileName) {
+    return decode(folder, fileName, Form::AsDecoded);
+}
+
 QImage SkinPictureCache::take(const std::filesystem::path& folder, const QString& fileName) {
     const QImage image = whole(folder, fileName, Form::AsDecoded).image;
     folderOf(folder).wholes.erase(fileName);

@@ -60,6 +60,9 @@ public:
 
     // The picture as decoded, no longer kept: for pictures used once, such as a window's mask.
     QImage take(const std::filesystem::path& folder, const QString& fileName);
+    // The same picture as `take` gives it, decoded on the calling thread without the cache: for
+    // a caller that decodes a picture used once on a worker of its own.
+    static QImage decodeOnce(const std::filesystem::path& folder, const QString& fileName);
 
     // Forgets the pictures and pieces of `names` (a page no longer shown): the next use decodes
     // them again. A decode still under way finishes on its worker and is dropped.
